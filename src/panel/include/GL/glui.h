@@ -1,0 +1,49 @@
+// The panel toolkit's public interface: the part of the GLUI 2 API that the viewer calls,
+// under the same names and call forms, so that the viewer's code builds unchanged against
+// an installed GLUI 2 as well. Everything else about the toolkit is private to src/panel/.
+#pragma once
+
+#include <GL/glut.h>
+
+// Placement of a subwindow panel. Only the bottom placement is built; any other is
+// refused with a message on stderr.
+#define GLUI_SUBWINDOW_BOTTOM 8
+
+// Axis of a translation control. Only the depth axis is built.
+#define GLUI_TRANSLATION_Z 1
+
+typedef void (*GLUI_Update_CB)(int id);
+
+class GLUI;
+class GLUI_Rotation;
+class GLUI_Translation;
+
+class GLUI_Master_Object {
+public:
+  GLUI *create_glui_subwindow(int parent_window, long flags = 0);
+  void set_glutIdleFunc(void (*f)());
+  // The part of the current window that no docked panel covers, in glViewport's terms.
+  void get_viewport_area(int *x, int *y, int *w, int *h);
+};
+
+extern GLUI_Master_Object GLUI_Master;
+
+class GLUI {
+public:
+  void set_main_gfx_window(int window_id);
+  GLUI_Rotation *add_rotation(const char *name, float *live_var = nullptr, int id = -1,
+                              GLUI_Update_CB callback = nullptr);
+  void add_column(int draw_bar = true);
+  GLUI_Translation *add_translation(const char *name, int trans_type, float *live_var = nullptr,
+                                    int id = -1, GLUI_Update_CB callback = nullptr);
+};
+
+class GLUI_Rotation {
+public:
+  void set_spin(float damping_factor);
+};
+
+class GLUI_Translation {
+public:
+  void set_speed(float speed);
+};
