@@ -1,0 +1,108 @@
+// Support for end-to-end tests against real windows on the X server named by $DISPLAY
+// (tests/harness/with-xvfb starts a private Xvfb per test): child processes whose standard
+// output is read line by line, windows found by title, real input through xdotool (XTest),
+// and screenshots through XGetImage.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::milliseconds;
+
+// Generous default bound for anything a test waits for; tests wait for conditions, never
+// for a fixed time.
+constexpr Millis kWaitBound{20000};
+
+// Polls `condition` (every few ms) until it holds or `bound` has passed; true if it held.
+bool waitUntil(const std::function<bool()> &condition, Millis bound = kWaitBound);
+
+// A child process with its standard output captured through a pipe (stderr is inherited).
+// The destructor kills and reaps it if it is still running.
+class Process {
+public:
+  // Starts argv[0] (a path) with the arguments, in `workingDir` (empty: the current one).
+  // Extra environment entries "NAME=value" are added to the inherited environment.
+  Process(const std::vector<std::string> &argv, const std::string &workingDir = "",
+          const std::vector<std::string> &extraEnv = {});
+  ~Process();
+  Process(const Process &) = delete;
+  Process &operator=(const Process &) = delete;
+
+  int pid() const { return pid_; }
+
+  // Everything read from stdout so far (reads what is available without blocking first).
+  const std::string &output();
+  // Complete lines of stdout read so far.
+  std::vector<std::string> lines();
+  // Waits until a complete stdout line satisfies `match`; returns it, or nullopt after `bound`.
+  // Lines already seen count; `fromLine` skips the first lines.
+  std::optional<std::string> waitForLine(const std::function<bool(const std::string &)> &match,
+                                         Millis bound = kWaitBound, size_t fromLine = 0);
+
+  bool running();
+  // Waits for the process to end; its wait status (as waitpid gives it), or nullopt after `bound`.
+  std::optional<int> waitExit(Millis bound = kWaitBound);
+  void kill();  // SIGKILL and reap
+
+private:
+  void pump(int timeoutMs);
+  int pid_ = -1;
+  int stdoutFd_ = -1;
+  std::string output_;
+  std::optional<int> status_;
+};
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// An RGB screenshot, rows top to bottom.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // width × height × 3
+  struct Pixel { uint8_t r, g, b; };
+  Pixel at(int x, int y) const {
+    const uint8_t *p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+    return {p[0], p[1], p[2]};
+  }
+  bool writePng(const std::string &path) const;  // for failure reports; uses ImageMagick
+};
+
+using WindowId = unsigned long;
+
+// The top-level window titled exactly `title` once it is mapped, or nullopt after `bound`.
+std::optional<WindowId> findWindow(const std::string &title, Millis bound = kWaitBound);
+// The mapped child windows of `window` (GLUT subwindows), in stacking order.
+std::vector<WindowId> childWindows(WindowId window);
+// Geometry of `window` relative to the root window (x, y) and its size.
+Rect rootGeometry(WindowId window);
+std::string windowName(WindowId window);
+// Screenshot of `window`'s current contents (including its subwindows).
+Image grab(WindowId window);
+
+// Runs xdotool with these arguments and waits for it; true if it exited with 0.
+// Several xdotool commands may be chained in one call, as xdotool allows.
+bool xdotool(const std::vector<std::string> &args);
+
+// Convenience input on root coordinates, all through xdotool.
+void moveTo(int x, int y);
+void press(int button = 1);
+void release(int button = 1);
+// Left-drag from (x0, y0) to (x1, y1) in `steps` moves; `modifier` ("shift", "ctrl" or empty)
+// is held from before the press to after the release.
+void drag(int x0, int y0, int x1, int y1, int steps = 10, const std::string &modifier = "",
+          int button = 1);
+// Types one key (xdotool key name, e.g. "Escape", "a") with the pointer over (x, y), so the
+// window there has the keyboard focus (no window manager runs under Xvfb).
+void keyAt(int x, int y, const std::string &key);
+// Resizes a top-level window and waits until the server reports the new size.
+bool resize(WindowId window, int width, int height);
+
+}  // namespace e2e
