@@ -10,7 +10,13 @@ public:
   BmpImage(const BmpImage &) = delete;
   BmpImage &operator=(const BmpImage &) = delete;
 
+  // Reads `path` into this record, printing the header diagnostics on standard output.
+  // False when the file cannot be opened as a regular file (record untouched, nothing
+  // printed), when it is not 24 bits per pixel (record untouched), or when its pixel
+  // buffer cannot be had (new sizes, no buffer). A file cut short loads, padded with 0xFF.
   bool loadBmp(const char *path);
+
+  // Uploads the record's image as texture `name`, bound on return, with linear filters.
   void makeTexture(unsigned int name) const;
 
   int32_t rows = 0;

@@ -1,6 +1,8 @@
 // The panel toolkit's public interface: the part of the GLUI 2 API that the viewer calls,
 // under the same names and call forms, so that the viewer's code builds unchanged against
-// an installed GLUI 2 as well. Everything else about the toolkit is private to src/panel/.
+// an installed GLUI 2 as well. Everything else about the toolkit is private to src/panel/:
+// the classes below are the public faces of the toolkit's own panel and controls, which
+// derive from them.
 #pragma once
 
 #include <GL/glut.h>
@@ -36,14 +38,31 @@ public:
   void add_column(int draw_bar = true);
   GLUI_Translation *add_translation(const char *name, int trans_type, float *live_var = nullptr,
                                     int id = -1, GLUI_Update_CB callback = nullptr);
+
+protected:
+  // Only the toolkit makes panels (through GLUI_Master) and it never destroys them.
+  GLUI() = default;
+  ~GLUI() = default;
+  GLUI(const GLUI &) = delete;
+  GLUI &operator=(const GLUI &) = delete;
 };
 
 class GLUI_Rotation {
 public:
   void set_spin(float damping_factor);
+
+protected:
+  GLUI_Rotation() = default;
+  ~GLUI_Rotation() = default;
+  float spinFactor_ = 0.0f;  // 0: no spin after a release; 1: spin without damping
 };
 
 class GLUI_Translation {
 public:
   void set_speed(float speed);
+
+protected:
+  GLUI_Translation() = default;
+  ~GLUI_Translation() = default;
+  float speed_ = 1.0f;  // change of the value per pixel of vertical travel
 };

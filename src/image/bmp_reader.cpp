@@ -1,0 +1,216 @@
+// The BMP reader. The 54-byte header is read field by field; the pixel area, which is
+// nearly the whole file, is read in blocks and turned from B G R into R G B in memory.
+// Every byte at or past the end of the file (or after a read error) counts as 0xFF, so a
+// file cut short still loads and its missing components come out 255.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "image/bgr_swap.h"
+#include "image/bmp_image.h"
+
+namespace {
+
+FILE *bmpFile = nullptr;
+
+constexpr uint32_t kHeaderSize = 54;
+// Largest buffer a record takes: its byte count must fit a signed 32-bit size.
+constexpr int64_t kMaxPixelBytes = INT32_MAX;
+// The pixel area is read this many bytes at a time (whole rows where rows are padded), so
+// each block is swapped while it is still in the cache.
+constexpr size_t kBlockBytes = 3 << 16;
+
+uint32_t readByte() {
+  const int c = std::fgetc(bmpFile);
+  return c == EOF ? 0xFFu : static_cast<uint32_t>(c);
+}
+
+uint16_t readWord() {
+  const uint32_t b0 = readByte();
+  const uint32_t b1 = readByte();
+  return static_cast<uint16_t>(b0 | b1 << 8);
+}
+
+uint32_t readDword() {
+  const uint32_t b0 = readByte();
+  const uint32_t b1 = readByte();
+  const uint32_t b2 = readByte();
+  const uint32_t b3 = readByte();
+  return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+}
+
+// Opens only regular files: a directory opens fine but reads as an error, and a FIFO would
+// block. O_NONBLOCK keeps that open from hanging; it means nothing for a regular file.
+FILE *openRegularFile(const char *path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  FILE *file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
+void closeBmpFile() {
+  std::fclose(bmpFile);
+  bmpFile = nullptr;
+}
+
+// Reads and drops `count` bytes; stops early at the end of the file. False if the file ended.
+bool dropBytes(uint64_t count) {
+  char scratch[4096];
+  while (count > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(count, sizeof scratch));
+    if (std::fread(scratch, 1, want, bmpFile) < want) return false;
+    count -= want;
+  }
+  return true;
+}
+
+// Fills `size` bytes at `data` from the file; whatever the file no longer holds becomes 0xFF.
+// False once the file has ended, so the caller can stop reading.
+bool readOrFill(uint8_t *data, size_t size) {
+  const size_t got = std::fread(data, 1, size, bmpFile);
+  std::memset(data + got, 0xFF, size - got);
+  return got == size;
+}
+
+// Rows without padding lie in the file exactly as in the buffer.
+void readUnpaddedRows(uint8_t *pixels, size_t bytes) {
+  bool more = true;
+  size_t done = 0;
+  for (; done < bytes && more; done += std::min(kBlockBytes, bytes - done)) {
+    const size_t size = std::min(kBlockBytes, bytes - done);
+    more = readOrFill(pixels + done, size);
+    swapRedAndBlue(pixels + done, size / 3);
+  }
+  std::memset(pixels + done, 0xFF, bytes - done);
+}
+
+// Narrow padded rows are read many at a time into a block and copied out without their
+// padding. Once the file has ended, the rows left are 0xFF throughout.
+void readPaddedRowsInBlocks(uint8_t *pixels, size_t rows, size_t cols) {
+  const size_t rowBytes = 3 * cols;
+  const size_t fileRowBytes = rowBytes + cols % 4;
+  const size_t rowsPerBlock = kBlockBytes / fileRowBytes;
+  std::vector<uint8_t> block(rowsPerBlock * fileRowBytes);
+  size_t row = 0;
+  bool more = true;
+  while (row < rows && more) {
+    const size_t count = std::min(rowsPerBlock, rows - row);
+    more = readOrFill(block.data(), count * fileRowBytes);
+    uint8_t *first = pixels + row * rowBytes;
+    for (size_t i = 0; i < count; ++i)
+      std::memcpy(first + i * rowBytes, &block[i * fileRowBytes], rowBytes);
+    swapRedAndBlue(first, count * cols);
+    row += count;
+  }
+  std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);
+}
+
+// Rows wider than a block are read straight into the buffer, each followed by its padding.
+void readWidePaddedRows(uint8_t *pixels, size_t rows, size_t cols) {
+  const size_t rowBytes = 3 * cols;
+  bool more = true;
+  size_t row = 0;
+  for (; row < rows && more; ++row) {
+    uint8_t *rgb = pixels + row * rowBytes;
+    more = readOrFill(rgb, rowBytes) && dropBytes(cols % 4);
+    swapRedAndBlue(rgb, cols);
+  }
+  std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);
+}
+
+void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
+  if (cols % 4 == 0)
+    readUnpaddedRows(pixels, 3 * rows * cols);
+  else if (3 * cols + cols % 4 <= kBlockBytes)
+    readPaddedRowsInBlocks(pixels, rows, cols);
+  else
+    readWidePaddedRows(pixels, rows, cols);
+}
+
+// The byte count of a rows × cols RGB buffer, or -1 when no buffer can hold it: a negative
+// size, or one past what a signed 32-bit count holds.
+int64_t pixelBytes(int32_t rows, int32_t cols) {
+  if (rows < 0 || cols < 0) return -1;
+  const int64_t count = int64_t{rows} * cols;  // at most 2^62, no overflow
+  return count > kMaxPixelBytes / 3 ? -1 : 3 * count;
+}
+
+// A large new buffer is first touched page by page as the file is read into it; huge pages
+// make that an order of magnitude cheaper where the system gives them on request.
+void preferHugePages(uint8_t *buffer, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)buffer;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
+bool BmpImage::loadBmp(const char *path) {
+  bmpFile = openRegularFile(path);
+  if (!bmpFile) return false;
+
+  const int signature0 = static_cast<int>(readByte());
+  const int signature1 = static_cast<int>(readByte());
+  std::printf("Cabecalho:%c%c\n", signature0, signature1);
+
+  readDword();  // file size
+  readWord();   // reserved
+  readWord();   // reserved
+  const uint32_t dataOffset = readDword();
+  const uint32_t infoHeaderSize = readDword();
+  const int32_t width = static_cast<int32_t>(readDword());
+  const int32_t height = static_cast<int32_t>(readDword());
+  std::printf("headersize:%d  rows=%d  cols=%d\n", static_cast<int32_t>(infoHeaderSize), height,
+              width);
+
+  readWord();  // colour planes
+  const uint16_t bitsPerPixel = readWord();
+  for (int field = 0; field < 6; ++field) readDword();  // compression .. important colours
+
+  if (bitsPerPixel != 24) {
+    std::printf("A image nao e de 24 bits por pixel!\n");
+    closeBmpFile();
+    return false;
+  }
+
+  // A buffer of the same size is filled again; any other is replaced.
+  const int64_t heldBytes = pixels ? pixelBytes(rows, cols) : -1;
+  rows = height;
+  cols = width;
+  const int64_t bytes = pixelBytes(rows, cols);
+  if (bytes < 0 || bytes != heldBytes) {
+    delete[] pixels;
+    pixels = bytes < 0 ? nullptr : new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+    if (pixels) preferHugePages(pixels, static_cast<size_t>(bytes));
+  }
+  if (!pixels) {
+    std::printf("Erro a reservar memoria!");
+    closeBmpFile();
+    return false;
+  }
+
+  // A larger information header or a colour table sits between the header and the pixels.
+  if (dataOffset > kHeaderSize) dropBytes(dataOffset - kHeaderSize);
+  readPixels(pixels, static_cast<size_t>(rows), static_cast<size_t>(cols));
+  closeBmpFile();
+  return true;
+}

@@ -1,0 +1,79 @@
+// A panel: a GLUT subwindow docked along the bottom edge of its parent, holding columns of
+// controls. It owns its controls, lays them out, routes its window's events to them and
+// draws itself when what it shows has changed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <GL/glui.h>
+
+#include "control.h"
+
+namespace glui_detail {
+
+class Panel final : public GLUI {
+public:
+  // `window` is the panel's own subwindow of `parentWindow`; the panel keeps the width
+  // and the bottom edge that the parent had at creation.
+  Panel(int window, int parentWindow, int parentWidth, int parentHeight);
+
+  int window() const { return window_; }
+  int parentWindow() const { return parentWindow_; }
+  int height() const { return height_; }
+  int width() const { return width_; }
+
+  // Building.
+  void setMainGraphicsWindow(int window) { mainGraphicsWindow_ = window; }
+  template <class ControlType>
+  ControlType *add(std::unique_ptr<ControlType> control) {
+    ControlType *added = control.get();
+    adopt(std::move(control));
+    return added;
+  }
+  void startColumn(bool withBar);
+
+  // The panel window's events; GLUT has made the panel's window current.
+  void display();
+  void reshape(int width, int height);
+  void mouse(int button, int state, int x, int y);
+  void motion(int x, int y);
+  void keyboard(unsigned char key);
+
+  // One idle pass: the focused control's idle step, with the panel's window current.
+  void idle();
+
+private:
+  struct Column {
+    bool barBefore = false;
+    int barX = 0;
+    std::vector<std::unique_ptr<Control>> controls;
+  };
+
+  void adopt(std::unique_ptr<Control> control);
+  void layOut();
+  void fitWindowToLayout();
+  Control *controlAt(int x, int y) const;
+  void moveFocusOn();
+  void stopAllMotion();
+  void liveVariableChanged(const Control &control) const;
+  void drawControls() const;
+
+  const int window_;
+  const int parentWindow_;
+  const int width_;
+  const int parentHeight_;
+  int mainGraphicsWindow_ = 0;
+  int height_;
+  int windowWidth_;   // as the panel's window last reported its size
+  int windowHeight_;
+  std::vector<Column> columns_;
+  std::vector<Control *> focusOrder_;  // the order of creation, which Tab follows
+  Control *focused_ = nullptr;
+  Control *captured_ = nullptr;  // holds the pointer from a left press to its release
+};
+
+// A panel's height before any control is in it.
+int emptyPanelHeight();
+
+}  // namespace glui_detail

@@ -1,0 +1,129 @@
+#include "rotation_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing.h"
+
+namespace glui_detail {
+namespace {
+
+constexpr float kSphereRadius = 0.92f;
+constexpr int kSlices = 32;  // around the axis: 8 sectors
+constexpr int kStacks = 16;  // pole to pole: 4 bands
+constexpr float kPatternDark[3] = {0.20f, 0.35f, 0.80f};
+constexpr float kPatternLight[3] = {0.90f, 0.90f, 0.92f};
+constexpr GLfloat kLightDirection[4] = {-0.5f, 0.7f, 1.0f, 0.0f};
+constexpr GLfloat kLightAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+constexpr GLfloat kLightSpecular[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr double kPi = 3.14159265358979323846;
+
+void spherePoint(int slice, int stack) {
+  const double around = 2.0 * kPi * slice / kSlices;
+  const double down = kPi * stack / kStacks;
+  const float nx = static_cast<float>(std::sin(down) * std::cos(around));
+  const float ny = static_cast<float>(std::cos(down));
+  const float nz = static_cast<float>(std::sin(down) * std::sin(around));
+  glNormal3f(nx, ny, nz);
+  glVertex3f(kSphereRadius * nx, kSphereRadius * ny, kSphereRadius * nz);
+}
+
+// A checkerboard of sectors and bands, so that every turn of the ball shows. Each patch
+// is its own strip, so that smooth shading never blends two patches' colours.
+void patternedSphere() {
+  constexpr int kSlicesPerSector = 4, kStacksPerBand = 4;
+  for (int stack = 0; stack < kStacks; ++stack) {
+    for (int sector = 0; sector < kSlices / kSlicesPerSector; ++sector) {
+      const bool dark = (sector + stack / kStacksPerBand) % 2 == 0;
+      glColor3fv(dark ? kPatternDark : kPatternLight);
+      glBegin(GL_QUAD_STRIP);
+      for (int slice = sector * kSlicesPerSector; slice <= (sector + 1) * kSlicesPerSector; ++slice) {
+        // Lower point first: the quads then wind anticlockwise seen from outside.
+        spherePoint(slice, stack + 1);
+        spherePoint(slice, stack);
+      }
+      glEnd();
+    }
+  }
+}
+
+}  // namespace
+
+RotationControl::RotationControl(std::string label, float *liveMatrix, int id,
+                                 void (*callback)(int))
+    : Control(std::move(label), id, callback), live_(liveMatrix != nullptr ? liveMatrix : ownMatrix_) {
+  trackball_ = Trackball(fromColumnMajor(live_));
+  writeLiveVariable();
+}
+
+void RotationControl::press(int x, int y, Modifiers) {
+  const Rect &r = bounds();
+  const Disc disc{r.centreX(), r.centreY(), r.width / 2.0 * kSphereRadius};
+  trackball_.press(disc, x, y);
+}
+
+bool RotationControl::drag(int x, int y) {
+  if (!trackball_.move(x, y, glutGet(GLUT_ELAPSED_TIME))) return false;
+  writeLiveVariable();
+  return true;
+}
+
+void RotationControl::release() { trackball_.release(glutGet(GLUT_ELAPSED_TIME), spinFactor_); }
+
+bool RotationControl::idleStep() {
+  if (!trackball_.spinStep()) return false;
+  writeLiveVariable();
+  return true;
+}
+
+void RotationControl::writeLiveVariable() {
+  toColumnMajor(trackball_.rotation(), live_);
+  notifyChanged();
+}
+
+void RotationControl::draw(const DrawContext &context) const {
+  const Rect &r = bounds();
+  fillRect(r, colours::kWell);
+  drawBevel(r, Relief::sunken);
+  if (context.focused) drawFocusFrame(r);
+
+  glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT |
+               GL_CURRENT_BIT | GL_POLYGON_BIT);
+  const int inset = 2;
+  glViewport(r.x + inset, context.windowHeight - (r.y + r.height - inset), r.width - 2 * inset,
+             r.height - 2 * inset);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-1.0, 1.0, -1.0, 1.0, -2.0, 2.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+
+  glLightfv(GL_LIGHT0, GL_POSITION, kLightDirection);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glShadeModel(GL_SMOOTH);
+
+  glMultMatrixf(live_);
+  patternedSphere();
+
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+}  // namespace glui_detail
+
+void GLUI_Rotation::set_spin(float damping_factor) {
+  // Below 0 there is nothing to spin; above 1 a spin would speed up without end.
+  spinFactor_ = damping_factor > 0.0f ? std::min(damping_factor, 1.0f) : 0.0f;
+}

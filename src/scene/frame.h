@@ -1,0 +1,4 @@
+#pragma once
+
+// GLUT display callback of the main window: draws one whole frame and presents it.
+void display();

@@ -1,0 +1,28 @@
+#include "scene/rendering_setup.h"
+
+#include <GL/gl.h>
+
+#include "image/scene_textures.h"
+#include "scene/scene_constants.h"
+
+// Lighting state is set once here and never touched again; the frame only places the light.
+// No clear colour, material or texture environment is set: GL's initial values serve.
+void initRendering() {
+  glFrontFace(GL_CCW);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_DEPTH_TEST);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene::modelAmbient);
+  glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, scene::lightAmbient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, scene::lightDiffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, scene::lightSpecular);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, scene::constantAttenuation);
+  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, scene::linearAttenuation);
+  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, scene::quadraticAttenuation);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glShadeModel(GL_SMOOTH);
+  glPolygonMode(GL_FRONT, GL_FILL);
+
+  createSceneTextures();
+}

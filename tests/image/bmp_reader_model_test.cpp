@@ -1,0 +1,210 @@
+// The reader reads its pixel area in blocks. Here it is held against a model that reads the
+// file one byte at a time, each byte past the end being 0xFF, on many cut-short and odd files:
+// result, record and text must match exactly.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "bmp_writer.h"
+#include "image/bmp_image.h"
+#include "test_files.h"
+
+namespace {
+
+using bmp::Bytes;
+
+struct Outcome {
+  bool result = false;
+  int32_t rows = 0, cols = 0;
+  bool hasBuffer = false;
+  Bytes pixels;
+  std::string text;
+};
+
+// Byte at a time, as the format is defined: no block, no seek, no end-of-file test.
+class ModelReader {
+public:
+  explicit ModelReader(const Bytes &file) : file_(file) {}
+
+  Outcome load(const Outcome &before) {
+    Outcome out = before;
+    const uint32_t s0 = byte(), s1 = byte();
+    out.text += format("Cabecalho:%c%c\n", s0, s1);
+    dword();
+    word();
+    word();
+    const uint32_t offset = dword(), headerSize = dword();
+    const int32_t width = static_cast<int32_t>(dword()), height = static_cast<int32_t>(dword());
+    out.text += format("headersize:%d  rows=%d  cols=%d\n", headerSize, height, width);
+    word();
+    const uint32_t bits = word();
+    for (int i = 0; i < 6; ++i) dword();
+    if (bits != 24) {
+      out.text += "A image nao e de 24 bits por pixel!\n";
+      out.result = false;
+      return out;
+    }
+    out.rows = height;
+    out.cols = width;
+    const long double bytes = 3.0L * height * width;
+    if (height < 0 || width < 0 || bytes > 2147483647.0L) {
+      out.text += "Erro a reservar memoria!";
+      out.hasBuffer = false;
+      out.pixels.clear();
+      out.result = false;
+      return out;
+    }
+    if (offset > 54) skip(offset - 54);
+    out.hasBuffer = true;
+    out.pixels.clear();
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t b = byte(), g = byte(), r = byte();
+        out.pixels.insert(out.pixels.end(), {r, g, b});
+      }
+      for (int32_t pad = 0; pad < width % 4; ++pad) byte();
+    }
+    out.result = true;
+    return out;
+  }
+
+private:
+  uint8_t byte() { return position_ < file_.size() ? file_[position_++] : 0xFF; }
+  uint32_t word() {
+    const uint32_t b0 = byte(), b1 = byte();
+    return b0 | b1 << 8;
+  }
+  uint32_t dword() {
+    const uint32_t b0 = byte(), b1 = byte(), b2 = byte(), b3 = byte();
+    return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+  }
+  void skip(size_t count) { position_ += count; }  // as `count` calls of byte() would
+  template <typename... Args>
+  static std::string format(const char *pattern, Args... args) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+  }
+
+  const Bytes &file_;
+  size_t position_ = 0;
+};
+
+Outcome readerOutcome(const Bytes &file, const Outcome &before) {
+  TempDir dir;
+  const std::string path = dir.file("model.bmp");
+  bmp::writeFile(path, file);
+  BmpImage record;
+  record.rows = before.rows;
+  record.cols = before.cols;
+  record.pixels = new uint8_t[before.pixels.size()];
+  std::memcpy(record.pixels, before.pixels.data(), before.pixels.size());
+
+  Outcome out;
+  out.text = captureStdout([&] { out.result = record.loadBmp(path.c_str()); });
+  out.rows = record.rows;
+  out.cols = record.cols;
+  out.hasBuffer = record.pixels != nullptr;
+  if (out.hasBuffer && out.rows >= 0 && out.cols >= 0)
+    out.pixels.assign(record.pixels, record.pixels + size_t{3} * out.rows * out.cols);
+  return out;
+}
+
+void expectSameAsModel(const Bytes &file, const std::string &label) {
+  const Outcome before{false, 1, 2, true, {9, 8, 7, 6, 5, 4}, ""};
+  ModelReader model(file);
+  const Outcome expected = model.load(before);
+  const Outcome actual = readerOutcome(file, before);
+  SCOPED_TRACE(label + ", " + std::to_string(file.size()) + " bytes");
+  EXPECT_EQ(actual.result, expected.result);
+  EXPECT_EQ(actual.text, expected.text);
+  EXPECT_EQ(actual.rows, expected.rows);
+  EXPECT_EQ(actual.cols, expected.cols);
+  EXPECT_EQ(actual.hasBuffer, expected.hasBuffer);
+  EXPECT_TRUE(actual.pixels == expected.pixels) << "pixel buffers differ";
+}
+
+// Every cut of the file, from empty to whole, and one with bytes after the last row.
+void expectEveryCutSameAsModel(const bmp::File &file, const std::string &label) {
+  const Bytes whole = bmp::encode(file);
+  for (size_t keep = 0; keep <= whole.size(); ++keep)
+    expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), label);
+  Bytes longer = whole;
+  longer.insert(longer.end(), {1, 2, 3, 4, 5, 6, 7});
+  expectSameAsModel(longer, label + " with trailing bytes");
+}
+
+bmp::File withOffset(bmp::File file, uint32_t offset, size_t gap) {
+  file.header.dataOffset = offset;
+  file.gap.assign(gap, 0x5A);
+  return file;
+}
+
+TEST(BmpModel, SmallFilesCutAnywhere) {
+  for (int width = 0; width <= 5; ++width)
+    for (int height = 0; height <= 3; ++height)
+      expectEveryCutSameAsModel(bmp::standardFile(width, height),
+                                std::to_string(width) + "x" + std::to_string(height));
+}
+
+TEST(BmpModel, DataOffsetsCutAnywhere) {
+  const bmp::File base = bmp::standardFile(3, 2);
+  for (uint32_t offset : {1u, 20u, 53u, 54u, 55u, 57u, 122u, 138u, 200u, 0xFFFFFFFFu})
+    for (size_t gap : {0, 1, 3, 68, 84})
+      expectEveryCutSameAsModel(withOffset(base, offset, gap),
+                                "offset " + std::to_string(offset) + " gap " + std::to_string(gap));
+}
+
+TEST(BmpModel, OddHeaders) {
+  for (uint16_t bits : {0, 1, 8, 16, 23, 25, 32, 24 + 256, 0xFFFF}) {
+    bmp::File file = bmp::standardFile(2, 2);
+    file.header.bitsPerPixel = bits;
+    expectSameAsModel(bmp::encode(file), "bits " + std::to_string(bits));
+  }
+  for (int32_t height : {-1, -256, INT32_MIN})
+    for (int32_t width : {-1, 0, 1, 7, INT32_MAX}) {
+      bmp::File file;
+      file.header.width = width;
+      file.header.height = height;
+      expectSameAsModel(bmp::encode(file), std::to_string(width) + "x" + std::to_string(height));
+      file.header.width = height;
+      file.header.height = width;
+      expectSameAsModel(bmp::encode(file), std::to_string(height) + "x" + std::to_string(width));
+    }
+}
+
+// The reader takes the pixel area in blocks of 192 KiB; narrow padded rows go many to a
+// block: cut at, before and after block edges.
+constexpr size_t kReaderBlock = 3 << 16;
+
+TEST(BmpModel, ManyBlocksOfPaddedRows) {
+  const int width = 101, height = 2200;  // 304-byte rows in the file, 3 blocks and a part
+  const Bytes whole = bmp::encode(bmp::standardFile(width, height));
+  const size_t rowBytes = 3 * width + width % 4, perBlock = kReaderBlock / rowBytes * rowBytes;
+  std::vector<size_t> cuts = {54, 55, 54 + 302, 54 + 303, 54 + 304, whole.size() - 1, whole.size()};
+  for (size_t block = 1; block <= 3; ++block)
+    for (long delta : {-305L, -1L, 0L, 1L, 2L, 303L})
+      cuts.push_back(54 + block * perBlock + delta);
+  for (size_t keep : cuts) expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), "blocks");
+}
+
+// Rows wider than a block are read one at a time, then their padding.
+TEST(BmpModel, WidePaddedRows) {
+  const int width = 65537, height = 3;  // 196611 bytes of pixels and 1 of padding per row
+  const Bytes whole = bmp::encode(bmp::standardFile(width, height));
+  const size_t rowBytes = 3 * width + width % 4;
+  for (size_t row = 0; row < height; ++row)
+    for (size_t within : {0ul, 1ul, 3ul * width - 1, 3ul * width, rowBytes - 1})
+      expectSameAsModel(Bytes(whole.begin(), whole.begin() + 54 + row * rowBytes + within), "wide");
+  expectSameAsModel(whole, "wide whole");
+}
+
+// Rows without padding are read block by block straight into the buffer.
+TEST(BmpModel, UnpaddedRowsCut) {
+  const Bytes whole = bmp::encode(bmp::standardFile(256, 300));  // 230400 bytes: 2 blocks
+  for (size_t keep : {54ul, 55ul, 56ul, 57ul, 54ul + 768 * 10 + 2, 54 + kReaderBlock - 1,
+                      54 + kReaderBlock, 54 + kReaderBlock + 1, whole.size() - 1, whole.size()})
+    expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), "unpadded");
+}
+
+}  // namespace

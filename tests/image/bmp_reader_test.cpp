@@ -1,0 +1,367 @@
+// loadBmp on a table of files made by the test BMP writer: for each, the result, what the
+// record holds afterwards and the exact text on standard output.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <malloc.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "bmp_writer.h"
+#include "image/bmp_image.h"
+#include "test_files.h"
+
+namespace {
+
+using bmp::Bytes;
+
+std::string headerLines(const char *signature, int headerSize, int rows, int cols) {
+  char text[128];
+  std::snprintf(text, sizeof text, "Cabecalho:%s\nheadersize:%d  rows=%d  cols=%d\n", signature,
+                headerSize, rows, cols);
+  return text;
+}
+
+const std::string kNot24Bits = "A image nao e de 24 bits por pixel!\n";
+const std::string kNoMemory = "Erro a reservar memoria!";
+
+// What the record holds after the load.
+enum class Record { Untouched, Image, NoBuffer };
+
+struct Expect {
+  bool result;
+  Record record;
+  int32_t rows = 0, cols = 0;
+  Bytes pixels;  // for Record::Image
+  std::string text;
+};
+
+// Where the reader is pointed: a file with these bytes, no file at all, or a directory.
+struct Source {
+  enum Kind { FileBytes, Missing, Directory } kind = FileBytes;
+  Bytes bytes;
+};
+
+struct Case {
+  const char *name;
+  Source source;
+  Expect expect;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+Source fileOf(const bmp::File &file, size_t keep = SIZE_MAX) {
+  return {Source::FileBytes, bmp::encode(file, keep)};
+}
+
+bmp::File withHeader(bmp::File file, void (*change)(bmp::Header &)) {
+  change(file.header);
+  return file;
+}
+
+bmp::File withGap(int width, int height, uint32_t infoHeaderSize, size_t gapBytes) {
+  bmp::File file = bmp::standardFile(width, height);
+  file.header.infoHeaderSize = infoHeaderSize;
+  file.gap.assign(gapBytes, 0xAB);
+  return file;
+}
+
+// A header that claims these sizes, with no pixel data after it.
+bmp::File sizesOnly(int32_t width, int32_t height) {
+  bmp::File file;
+  file.header.width = width;
+  file.header.height = height;
+  return file;
+}
+
+Expect image(int width, int height, const char *signature = "BM", int headerSize = 40) {
+  return {true, Record::Image, height, width, bmp::bufferRows(width, height),
+          headerLines(signature, headerSize, height, width)};
+}
+
+Expect noBuffer(int width, int height) {
+  return {false, Record::NoBuffer, height, width, {},
+          headerLines("BM", 40, height, width) + kNoMemory};
+}
+
+Expect allFF(int width, int height, size_t bytes) {
+  return {true, Record::Image, height, width, Bytes(bytes, 0xFF),
+          headerLines("BM", 40, height, width)};
+}
+
+Bytes cutInPixels() {
+  Bytes expected = bmp::bufferRows(3, 2);
+  expected[6] = 0xFF;  // red, the last byte of the third pixel: not in the file
+  std::fill(expected.begin() + 9, expected.end(), 0xFF);  // the whole second row
+  return expected;
+}
+
+bmp::File paletteFile() {
+  bmp::File file;
+  file.header.width = 4;
+  file.header.height = 2;
+  file.header.bitsPerPixel = 8;
+  file.gap.assign(1024, 0x40);
+  file.pixels.assign(8, 3);
+  return file;
+}
+
+bmp::File trueColourFile() {
+  bmp::File file;
+  file.header.width = 2;
+  file.header.height = 2;
+  file.header.bitsPerPixel = 32;
+  file.pixels.assign(16, 0x80);
+  return file;
+}
+
+const Case kCases[] = {
+    // Widths 1 to 4 need 1, 2, 3 and 0 padding bytes per row; rows keep the file's order and
+    // each pixel's B G R comes out as R G B.
+    {"Width1", fileOf(bmp::standardFile(1, 3)), image(1, 3)},
+    {"Width2Standard70Bytes", fileOf(bmp::standardFile(2, 2)), image(2, 2)},
+    {"Width3", fileOf(bmp::standardFile(3, 2)), image(3, 2)},
+    {"Width4", fileOf(bmp::standardFile(4, 3)), image(4, 3)},
+    {"Width5", fileOf(bmp::standardFile(5, 2)), image(5, 2)},
+    {"SignatureNotChecked",
+     fileOf(withHeader(bmp::standardFile(2, 1), [](bmp::Header &h) { h.signature[0] = 'X'; h.signature[1] = 'Y'; })),
+     image(2, 1, "XY")},
+    {"CompressionNotChecked",
+     fileOf(withHeader(bmp::standardFile(2, 2), [](bmp::Header &h) { h.compression = 1; })),
+     image(2, 2)},
+    {"PaletteFile8Bit", fileOf(paletteFile()),
+     {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 4) + kNot24Bits}},
+    {"File32Bit", fileOf(trueColourFile()),
+     {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 2) + kNot24Bits}},
+    {"MissingFile", {Source::Missing, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
+    {"Directory", {Source::Directory, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
+    // The pixels start at the header's data offset when it lies past the 54-byte header.
+    {"InfoHeader108", fileOf(withGap(3, 2, 108, 68)), image(3, 2, "BM", 108)},
+    {"InfoHeader124", fileOf(withGap(5, 3, 124, 84)), image(5, 3, "BM", 124)},
+    {"ColourTable", fileOf(withGap(2, 2, 40, 8)), image(2, 2)},
+    {"DataOffsetBelowHeader",
+     fileOf(withHeader(bmp::standardFile(3, 2), [](bmp::Header &h) { h.dataOffset = 20; })),
+     image(3, 2)},
+    {"DataOffsetPastEnd",
+     fileOf(withHeader(bmp::standardFile(3, 2), [](bmp::Header &h) { h.dataOffset = 100000; })),
+     allFF(3, 2, 18)},
+    // Bytes past the end of the file read as 0xFF.
+    {"EmptyFile", {Source::FileBytes, {}},
+     {false, Record::Untouched, 0, 0, {},
+      "Cabecalho:\xff\xff\nheadersize:-1  rows=-1  cols=-1\n" + kNot24Bits}},
+    {"CutInHeaderBeforeBitsPerPixel", fileOf(bmp::standardFile(2, 2), 20),
+     {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, -1, -65534) + kNot24Bits}},
+    {"CutRightAfterBitsPerPixel", fileOf(bmp::standardFile(2, 2), 30), allFF(2, 2, 12)},
+    {"CutInPixels", fileOf(bmp::standardFile(3, 2), 54 + 8),
+     {true, Record::Image, 2, 3, cutInPixels(), headerLines("BM", 40, 2, 3)}},
+    {"ZeroWidth", fileOf(bmp::standardFile(0, 3)), image(0, 3)},
+    {"ZeroHeight", fileOf(bmp::standardFile(4, 0)), image(4, 0)},
+    // Sizes no buffer can have fail as a failed allocation does.
+    {"NegativeHeight", fileOf(sizesOnly(2, -256)), noBuffer(2, -256)},
+    {"NegativeWidth", fileOf(sizesOnly(-3, 2)), noBuffer(-3, 2)},
+    {"BothNegative", fileOf(sizesOnly(-2, -2)), noBuffer(-2, -2)},
+    {"ProductWrapsTo0In32Bits", fileOf(sizesOnly(65536, 65536)), noBuffer(65536, 65536)},
+    {"ProductWrapsIn32Bits", fileOf(sizesOnly(46341, 46341)), noBuffer(46341, 46341)},
+    {"WidestRow", fileOf(sizesOnly(INT32_MAX, 1)), noBuffer(INT32_MAX, 1)},
+    {"LargestSizes", fileOf(sizesOnly(INT32_MAX, INT32_MAX)),
+     noBuffer(INT32_MAX, INT32_MAX)},
+    {"OneByteOver2GiB", fileOf(sizesOnly(715827883, 1)), noBuffer(715827883, 1)},
+};
+
+int openDescriptors() {
+  int count = 0;
+  DIR *dir = opendir("/proc/self/fd");
+  while (readdir(dir)) ++count;
+  closedir(dir);
+  return count;
+}
+
+// The record before each load: a 5 × 7 image whose every byte is known.
+constexpr int32_t kPriorRows = 7, kPriorCols = 5;
+Bytes priorPixels() {
+  Bytes bytes(3 * kPriorRows * kPriorCols);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  return bytes;
+}
+
+void fillPrior(BmpImage &record) {
+  const Bytes prior = priorPixels();
+  delete[] record.pixels;
+  record.rows = kPriorRows;
+  record.cols = kPriorCols;
+  record.pixels = new uint8_t[prior.size()];
+  std::memcpy(record.pixels, prior.data(), prior.size());
+}
+
+std::string pathFor(const Source &source, const TempDir &dir) {
+  const std::string path = dir.file("image.bmp");
+  if (source.kind == Source::FileBytes) bmp::writeFile(path, source.bytes);
+  if (source.kind == Source::Directory) mkdir(path.c_str(), 0755);
+  return path;
+}
+
+class BmpTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BmpTable, ResultRecordAndText) {
+  const Case &c = GetParam();
+  TempDir dir;
+  const std::string path = pathFor(c.source, dir);
+  BmpImage record;
+  fillPrior(record);
+  const uint8_t *priorBuffer = record.pixels;
+
+  const int descriptorsBefore = openDescriptors();
+  bool result = !c.expect.result;
+  const std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
+
+  EXPECT_EQ(result, c.expect.result);
+  EXPECT_EQ(text, c.expect.text);
+  EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the file was left open";
+  switch (c.expect.record) {
+    case Record::Untouched:
+      EXPECT_EQ(record.rows, kPriorRows);
+      EXPECT_EQ(record.cols, kPriorCols);
+      ASSERT_EQ(record.pixels, priorBuffer);
+      EXPECT_EQ(Bytes(record.pixels, record.pixels + priorPixels().size()), priorPixels());
+      break;
+    case Record::Image:
+      EXPECT_EQ(record.rows, c.expect.rows);
+      EXPECT_EQ(record.cols, c.expect.cols);
+      ASSERT_NE(record.pixels, nullptr);
+      EXPECT_EQ(Bytes(record.pixels, record.pixels + c.expect.pixels.size()), c.expect.pixels);
+      break;
+    case Record::NoBuffer:
+      EXPECT_EQ(record.rows, c.expect.rows);
+      EXPECT_EQ(record.cols, c.expect.cols);
+      EXPECT_EQ(record.pixels, nullptr);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpTable, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BmpFile, StandardTwoByTwoIs70Bytes) {
+  EXPECT_EQ(bmp::encode(bmp::standardFile(2, 2)).size(), 70u);
+}
+
+// A second load that fails before the allocation keeps the first image; one that succeeds
+// replaces it.
+TEST(BmpReload, FailedSecondLoadKeepsFirstImage) {
+  TempDir dir;
+  bmp::writeFile(dir.file("a.bmp"), bmp::encode(bmp::standardFile(3, 2)));
+  bmp::writeFile(dir.file("b.bmp"), bmp::encode(paletteFile()));
+  BmpImage record;
+  captureStdout([&] {
+    EXPECT_TRUE(record.loadBmp(dir.file("a.bmp").c_str()));
+    EXPECT_FALSE(record.loadBmp(dir.file("b.bmp").c_str()));
+    EXPECT_FALSE(record.loadBmp(dir.file("missing.bmp").c_str()));
+  });
+  EXPECT_EQ(record.rows, 2);
+  EXPECT_EQ(record.cols, 3);
+  EXPECT_EQ(Bytes(record.pixels, record.pixels + 18), bmp::bufferRows(3, 2));
+}
+
+TEST(BmpReload, SuccessfulSecondLoadReplacesImage) {
+  TempDir dir;
+  bmp::writeFile(dir.file("a.bmp"), bmp::encode(bmp::standardFile(3, 2)));
+  bmp::writeFile(dir.file("b.bmp"), bmp::encode(bmp::standardFile(1, 4)));
+  BmpImage record;
+  captureStdout([&] {
+    record.loadBmp(dir.file("a.bmp").c_str());
+    EXPECT_TRUE(record.loadBmp(dir.file("b.bmp").c_str()));
+  });
+  EXPECT_EQ(record.rows, 4);
+  EXPECT_EQ(record.cols, 1);
+  EXPECT_EQ(Bytes(record.pixels, record.pixels + 12), bmp::bufferRows(1, 4));
+}
+
+// A reload of the same size fills the buffer anew, the end of a shorter file included.
+TEST(BmpReload, SameSizeSecondLoadReplacesImage) {
+  TempDir dir;
+  const bmp::Bytes whole = bmp::encode(bmp::standardFile(4, 3));
+  bmp::writeFile(dir.file("a.bmp"), whole);
+  bmp::writeFile(dir.file("b.bmp"), bmp::Bytes(whole.begin(), whole.begin() + 54 + 12));
+  BmpImage record;
+  captureStdout([&] {
+    record.loadBmp(dir.file("a.bmp").c_str());
+    EXPECT_TRUE(record.loadBmp(dir.file("b.bmp").c_str()));
+  });
+  Bytes expected = bmp::bufferRows(4, 3);
+  std::fill(expected.begin() + 12, expected.end(), 0xFF);
+  EXPECT_EQ(Bytes(record.pixels, record.pixels + 36), expected);
+}
+
+// A load of another size replaces the buffer; the old one must be freed, or loading images
+// of two sizes in turn keeps one more image each time. (LeakSanitizer checks the same in ASan
+// builds, where mallinfo2 counts nothing.)
+TEST(BmpReload, AlternatingSizesHoldOneBuffer) {
+  TempDir dir;
+  const std::string a = dir.file("a.bmp"), b = dir.file("b.bmp");
+  bmp::writeFile(a, bmp::encode(bmp::standardFile(64, 64)));
+  bmp::writeFile(b, bmp::encode(bmp::standardFile(64, 63)));
+  BmpImage record;
+  captureStdout([&] { record.loadBmp(a.c_str()); });
+  const size_t before = mallinfo2().uordblks;
+  captureStdout([&] {
+    for (int i = 0; i < 25; ++i) {
+      record.loadBmp(b.c_str());
+      record.loadBmp(a.c_str());
+    }
+  });
+  EXPECT_LT(mallinfo2().uordblks, before + 3 * 64 * 64);
+}
+
+// A file the reader may read but not write loads. Root may write any file, so when the tests
+// run as root the load is made in a child that has become the user nobody.
+TEST(BmpPermissions, ReadOnlyFileLoadsForOrdinaryUser) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string path = dir.file("readonly.bmp");
+  bmp::writeFile(path, bmp::encode(bmp::standardFile(3, 2)));
+  chmod(path.c_str(), 0444);
+
+  std::optional<uid_t> ordinaryUser;
+  gid_t ordinaryGroup = 0;
+  if (geteuid() == 0) {
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody to read the file as";
+    ordinaryUser = nobody->pw_uid;
+    ordinaryGroup = nobody->pw_gid;
+    // The file must be reachable by that user on the way down from /.
+    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP();
+  }
+
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (ordinaryUser && (setgroups(0, nullptr) != 0 || setgid(ordinaryGroup) != 0 ||
+                         setuid(*ordinaryUser) != 0))
+      _exit(10);
+    if (access(path.c_str(), W_OK) == 0) _exit(11);  // still allowed to write: not the case
+    BmpImage record;
+    bool result = false;
+    const std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
+    if (!result) _exit(1);
+    if (text != headerLines("BM", 40, 2, 3)) _exit(2);
+    if (record.rows != 2 || record.cols != 3) _exit(3);
+    if (Bytes(record.pixels, record.pixels + 18) != bmp::bufferRows(3, 2)) _exit(4);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "could not become an ordinary user";
+  EXPECT_NE(WEXITSTATUS(status), 11) << "the file was writable for the reader";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: false, 2: text, 3: sizes, 4: pixels";
+}
+
+}  // namespace

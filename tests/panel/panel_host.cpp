@@ -1,0 +1,111 @@
+// A small program for the end-to-end tests: a 500 x 500 window at (200, 200) with a panel
+// that holds the viewer's two controls, made by the same calls in the same order. It
+// prints its live variables whenever they change, each of its own window's events, and a
+// count of idle passes every hundred passes, one flushed line each on stdout.
+#include <GL/glui.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int mainWindowId = 0;
+float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+float sceneOffset[3] = {0.0f, 0.0f, 0.0f};
+
+float printedRotation[16];
+float printedZoom;
+bool printedAny = false;
+unsigned long idlePasses = 0;
+constexpr unsigned long kIdleReportEvery = 100;
+
+void printLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void printLine(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::putchar('\n');
+  std::fflush(stdout);
+}
+
+void printLiveVariablesIfChanged() {
+  if (!printedAny || std::memcmp(printedRotation, viewRotation, sizeof viewRotation) != 0) {
+    std::memcpy(printedRotation, viewRotation, sizeof viewRotation);
+    char text[16 * 20] = "";
+    for (float v : viewRotation) std::snprintf(text + std::strlen(text), 20, " %.9g", v);
+    printLine("rotation%s", text);
+  }
+  if (!printedAny || printedZoom != sceneOffset[2]) {
+    printedZoom = sceneOffset[2];
+    printLine("zoom %.9g", sceneOffset[2]);
+  }
+  printedAny = true;
+}
+
+void display() {
+  glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glutSwapBuffers();
+}
+
+void reshape(int width, int height) {
+  int x, y, w, h;
+  GLUI_Master.get_viewport_area(&x, &y, &w, &h);
+  glViewport(x, y, w, h);
+  printLine("reshape %d %d viewport %d %d %d %d", width, height, x, y, w, h);
+  glutPostRedisplay();
+}
+
+void keyboard(unsigned char key, int x, int y) {
+  printLine("key %d %d %d", key, x, y);
+  if (key == 27) std::exit(0);
+}
+
+void mouse(int button, int state, int x, int y) {
+  printLine("mouse %d %d %d %d", button, state, x, y);
+  glutPostRedisplay();
+}
+
+void motion(int x, int y) {
+  printLine("motion %d %d", x, y);
+  glutPostRedisplay();
+}
+
+void passiveMotion(int x, int y) { printLine("passive %d %d", x, y); }
+
+void idle() {
+  printLiveVariablesIfChanged();
+  if (++idlePasses % kIdleReportEvery == 0) printLine("idle %lu", idlePasses);
+  if (glutGetWindow() != mainWindowId) glutSetWindow(mainWindowId);
+  glutPostRedisplay();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(500, 500);
+  glutInitWindowPosition(200, 200);
+  mainWindowId = glutCreateWindow("panel_host");
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  glutKeyboardFunc(keyboard);
+  glutMouseFunc(mouse);
+  glutMotionFunc(motion);
+  glutPassiveMotionFunc(passiveMotion);
+
+  GLUI *panel = GLUI_Master.create_glui_subwindow(mainWindowId, GLUI_SUBWINDOW_BOTTOM);
+  panel->set_main_gfx_window(mainWindowId);
+  panel->add_rotation("Rotacao", viewRotation, -1)->set_spin(1.0);
+  panel->add_column(false);
+  panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1)->set_speed(0.02);
+  GLUI_Master.set_glutIdleFunc(idle);
+
+  printLine("window %d current %d", mainWindowId, glutGetWindow());
+  glutMainLoop();
+  return 0;
+}

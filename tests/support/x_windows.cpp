@@ -1,0 +1,159 @@
+// Windows on the test's X server, through Xlib. Under Xvfb no window manager runs, so the
+// top-level windows of the programs under test are the root window's own children.
+#include "e2e.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+// Windows come and go while a test looks at them; a request on a vanished window must
+// fail that request only, not end the test through Xlib's default handler.
+int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
+Display *display() {
+  static Display *connection = [] {
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) throw std::runtime_error("e2e: cannot open X display '" +
+                                     std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "'");
+    XSetErrorHandler(ignoreXError);
+    return d;
+  }();
+  return connection;
+}
+
+bool attributes(WindowId window, XWindowAttributes &attr) {
+  return XGetWindowAttributes(display(), window, &attr) != 0;
+}
+
+bool viewable(WindowId window) {
+  XWindowAttributes attr;
+  return attributes(window, attr) && attr.map_state == IsViewable;
+}
+
+std::vector<WindowId> children(WindowId window) {
+  Window root = 0, parent = 0, *list = nullptr;
+  unsigned count = 0;
+  std::vector<WindowId> out;
+  if (XQueryTree(display(), window, &root, &parent, &list, &count)) {
+    out.assign(list, list + count);  // bottom to top
+    if (list) XFree(list);
+  }
+  return out;
+}
+
+std::optional<std::string> utf8Name(WindowId window) {
+  Display *d = display();
+  Atom netWmName = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(d, window, netWmName, 0, 1024, False, utf8, &type, &format, &items,
+                         &after, &data) != Success || !data)
+    return std::nullopt;
+  std::optional<std::string> name;
+  if (type == utf8 && format == 8) name = std::string(reinterpret_cast<char *>(data), items);
+  XFree(data);
+  return name;
+}
+
+std::string plainName(WindowId window) {
+  XTextProperty text{};
+  std::string name;
+  if (XGetWMName(display(), window, &text) && text.value) {
+    name.assign(reinterpret_cast<char *>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  return name;
+}
+
+// Spreads an n-bit channel over 0..255.
+uint8_t channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  unsigned long max = mask >> shift;
+  unsigned long value = (pixel & mask) >> shift;
+  return static_cast<uint8_t>((value * 255 + max / 2) / max);
+}
+
+}  // namespace
+
+std::string windowName(WindowId window) {
+  if (auto name = utf8Name(window)) return *name;
+  return plainName(window);
+}
+
+std::optional<WindowId> findWindow(const std::string &title, Millis bound) {
+  std::optional<WindowId> found;
+  waitUntil(
+      [&] {
+        for (WindowId w : children(DefaultRootWindow(display())))
+          if (windowName(w) == title && viewable(w)) {
+            found = w;
+            return true;
+          }
+        return false;
+      },
+      bound);
+  return found;
+}
+
+std::vector<WindowId> childWindows(WindowId window) {
+  std::vector<WindowId> out;
+  for (WindowId w : children(window))
+    if (viewable(w)) out.push_back(w);
+  return out;
+}
+
+Rect rootGeometry(WindowId window) {
+  XWindowAttributes attr;
+  if (!attributes(window, attr)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display(), window, attr.root, 0, 0, &x, &y, &child);
+  return {x, y, attr.width, attr.height};
+}
+
+// Read from the root window at the window's rectangle: that is what is on the screen there,
+// subwindows included, whatever visual each of them uses. Parts off the screen stay black.
+Image grab(WindowId window) {
+  Image image;
+  XWindowAttributes attr, rootAttr;
+  if (!attributes(window, attr) || !attributes(attr.root, rootAttr)) return image;
+  Display *d = display();
+  XSync(d, False);
+  const Rect r = rootGeometry(window);
+  image.width = r.width;
+  image.height = r.height;
+  image.rgb.assign(static_cast<size_t>(r.width) * r.height * 3, 0);
+
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.width, rootAttr.width);
+  const int y1 = std::min(r.y + r.height, rootAttr.height);
+  if (x1 <= x0 || y1 <= y0) return image;
+  XImage *shot = XGetImage(d, attr.root, x0, y0, static_cast<unsigned>(x1 - x0),
+                           static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+  if (!shot) return image;
+  const Visual *visual = rootAttr.visual;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x - x0, y - y0);
+      uint8_t *out = &image.rgb[3 * (static_cast<size_t>(y - r.y) * r.width + (x - r.x))];
+      out[0] = channel(pixel, visual->red_mask);
+      out[1] = channel(pixel, visual->green_mask);
+      out[2] = channel(pixel, visual->blue_mask);
+    }
+  XDestroyImage(shot);
+  return image;
+}
+
+}  // namespace e2e

@@ -1,0 +1,449 @@
+// The real viewer under a private X server: its window and panel, the first frame, the ball,
+// the Zoom control, resizing and the ways it ends, worked through real input events and
+// checked on real screenshots. Expected positions come from the frame's own matrices
+// (scene_projection.h), never from earlier screenshots.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "scene_projection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using viewer_test::project;
+using viewer_test::ScreenPoint;
+using viewer_test::View;
+
+enum class Hue { Red, Green, Blue, Yellow, Black };
+
+const char *nameOf(Hue hue) {
+  switch (hue) {
+    case Hue::Red: return "red";
+    case Hue::Green: return "green";
+    case Hue::Blue: return "blue";
+    case Hue::Yellow: return "yellow";
+    case Hue::Black: return "black";
+  }
+  return "?";
+}
+
+// Lit colours vary in brightness; what tells the shapes apart is which channels dominate.
+bool hasHue(e2e::Image::Pixel p, Hue hue) {
+  const int r = p.r, g = p.g, b = p.b;
+  switch (hue) {
+    case Hue::Red: return r >= 100 && 2 * g < r && 2 * b < r;
+    case Hue::Green: return g >= 100 && 2 * r < g && 2 * b < g;
+    case Hue::Blue: return b >= 100 && 2 * r < b && 2 * g < b;
+    case Hue::Yellow: return r >= 100 && g >= 100 && 2 * b < std::min(r, g);
+    case Hue::Black: return r <= 8 && g <= 8 && b <= 8;
+  }
+  return false;
+}
+
+// A scene point with the hue the frame must give it.
+struct Landmark {
+  const char *what;
+  double x, y, z;
+  Hue hue;
+};
+
+// Points on the shapes that no other shape hides from the eye, unturned or zoomed: the
+// marker's centre, the X and Y axes 5 units out, the Z axis just past the cones' open end.
+const std::vector<Landmark> landmarks = {
+    {"marker", 5.0, 4.0, 5.0, Hue::Yellow},
+    {"x axis", 5.0, 0.0, 0.0, Hue::Red},
+    {"y axis", 0.0, 5.0, 0.0, Hue::Green},
+    {"z axis", 0.0, 0.0, 10.5, Hue::Blue},
+};
+
+bool hueNear(const e2e::Image &image, ScreenPoint at, Hue hue) {
+  const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+  for (int y = cy - 1; y <= cy + 1; ++y)
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height && hasHue(image.at(x, y), hue))
+        return true;
+  return false;
+}
+
+bool sameRows(const e2e::Image &a, const e2e::Image &b, int rows) {
+  if (a.width != b.width || a.height < rows || b.height < rows) return false;
+  const size_t bytes = static_cast<size_t>(rows) * a.width * 3;
+  return std::equal(a.rgb.begin(), a.rgb.begin() + bytes, b.rgb.begin());
+}
+
+bool allBlack(const e2e::Image &image) {
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (!hasHue(image.at(x, y), Hue::Black)) return false;
+  return true;
+}
+
+// The two controls, found on a screenshot of the panel as the first two blocks of columns
+// that differ from its background above the label line, left to right. The panel's bevelled
+// edge is left out.
+struct Controls {
+  e2e::Rect ball, zoom;
+  bool found = false;
+};
+
+Controls findControls(const e2e::Image &panel) {
+  const e2e::Image::Pixel background = panel.at(panel.width - 10, panel.height / 2);
+  auto differs = [&](int x, int y) {
+    const e2e::Image::Pixel p = panel.at(x, y);
+    return std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 48;
+  };
+  const int edge = 4, top = edge, bottom = panel.height * 7 / 10;
+  auto columnDiffers = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (differs(x, y)) return true;
+    return false;
+  };
+  std::vector<e2e::Rect> blocks;
+  for (int x = edge; x < panel.width - edge && blocks.size() < 2;) {
+    if (!columnDiffers(x)) { ++x; continue; }
+    const int x0 = x;
+    while (x < panel.width - edge && columnDiffers(x)) ++x;
+    if (x - x0 < 20) continue;
+    int y0 = bottom, y1 = top;
+    for (int y = top; y < bottom; ++y)
+      for (int xx = x0; xx < x; ++xx)
+        if (differs(xx, y)) { y0 = std::min(y0, y); y1 = std::max(y1, y); }
+    blocks.push_back({x0, y0, x - x0, y1 - y0 + 1});
+  }
+  Controls c;
+  if (blocks.size() == 2) c = {blocks[0], blocks[1], true};
+  return c;
+}
+
+void writeTinyBmp(const fs::path &path, int cols, int rows) {
+  const int rowBytes = (3 * cols + 3) / 4 * 4;
+  const int dataSize = rowBytes * rows;
+  std::vector<unsigned char> file(54 + dataSize, 0);
+  auto put32 = [&](int at, unsigned value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<unsigned>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<unsigned>(cols));
+  put32(22, static_cast<unsigned>(rows));
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, static_cast<unsigned>(dataSize));
+  for (int i = 54; i < static_cast<int>(file.size()); ++i) file[i] = static_cast<unsigned char>(i * 37);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size());
+}
+
+class Viewer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/viewer-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    if (HasFailure() && window != 0) {
+      const fs::path png = fs::temp_directory_path() /
+                           (std::string("viewer-e2e-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+      if (e2e::grab(window).writePng(png)) std::fprintf(stderr, "screenshot of the failure: %s\n", png.c_str());
+    }
+    process.reset();
+    fs::remove_all(dir);
+  }
+
+  // Starts the viewer in the temporary folder (no image files unless the test put some
+  // there) and waits for its window, its panel and a first drawn frame.
+  void start(const std::string &argv0 = VIEWER_PATH) {
+    process = std::make_unique<e2e::Process>(std::vector<std::string>{argv0}, dir.string());
+    const std::optional<e2e::WindowId> found = e2e::findWindow(argv0);
+    ASSERT_TRUE(found) << "no window titled " << argv0;
+    window = *found;
+    where = e2e::rootGeometry(window);
+    ASSERT_TRUE(e2e::waitUntil([&] { return !e2e::childWindows(window).empty(); }));
+    panelWindow = e2e::childWindows(window).front();
+    // The panel may be mapped before it has its final size; it has it once it shows its controls.
+    ASSERT_TRUE(e2e::waitUntil([&] {
+      panelWhere = e2e::rootGeometry(panelWindow);
+      controls = findControls(e2e::grab(panelWindow));
+      return controls.found;
+    })) << "the panel shows no ball and Zoom control";
+    view.panelHeight = panelWhere.height;
+    ASSERT_TRUE(e2e::waitUntil([&] { return landmarksSeen(e2e::grab(window), view).empty(); }))
+        << "the first frame never showed " << landmarksSeen(e2e::grab(window), view);
+  }
+
+  // Names of the landmarks that the image does not show where `v` puts them; landmarks that
+  // fall outside the viewport or under the panel are not looked at.
+  std::string landmarksSeen(const e2e::Image &image, const View &v) const {
+    std::string missing;
+    for (const Landmark &mark : landmarks) {
+      const ScreenPoint at = project(v, mark.x, mark.y, mark.z);
+      const bool inViewport = at.x >= 1 && at.y >= 1 && at.x < v.width - 1 && at.y < v.height - v.panelHeight - 1;
+      const bool underPanel = at.x < panelWhere.x - where.x + panelWhere.width + 1 &&
+                              at.y >= panelWhere.y - where.y - 1 && at.y < panelWhere.y - where.y + panelWhere.height + 1;
+      if (inViewport && !underPanel && !hueNear(image, at, mark.hue)) {
+        const e2e::Image::Pixel p = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
+        missing += std::string(" ") + mark.what + " (" + nameOf(mark.hue) + " at " + std::to_string(at.x) + "," +
+                   std::to_string(at.y) + ": " + std::to_string(p.r) + "/" + std::to_string(p.g) + "/" +
+                   std::to_string(p.b) + ")";
+      }
+    }
+    return missing;
+  }
+
+  int sceneRows() const { return view.height - view.panelHeight; }
+  e2e::Image grabScene() const { return e2e::grab(window); }
+
+  // A screenshot once two in a row agree on the scene.
+  e2e::Image settledScene() const {
+    e2e::Image last = grabScene(), now;
+    EXPECT_TRUE(e2e::waitUntil([&] {
+      now = grabScene();
+      const bool same = sameRows(now, last, sceneRows());
+      last = now;
+      return same;
+    })) << "the scene never came to rest";
+    return now;
+  }
+
+  // True if the scene changes from one screenshot to the next `times` times running.
+  bool keepsChanging(int times) const {
+    e2e::Image last = grabScene();
+    for (int i = 0; i < times; ++i) {
+      if (!e2e::waitUntil([&] { return !sameRows(grabScene(), last, sceneRows()); }, e2e::Millis(5000))) return false;
+      last = grabScene();
+    }
+    return true;
+  }
+
+  // Root coordinates of a point given in the main window's or the panel's coordinates.
+  int rootX(int x) const { return where.x + x; }
+  int rootY(int y) const { return where.y + y; }
+  int panelRootX(int x) const { return panelWhere.x + x; }
+  int panelRootY(int y) const { return panelWhere.y + y; }
+  int ballX() const { return panelRootX(controls.ball.x + controls.ball.width / 2); }
+  int ballY() const { return panelRootY(controls.ball.y + controls.ball.height / 2); }
+  int zoomX() const { return panelRootX(controls.zoom.x + controls.zoom.width / 2); }
+  int zoomY() const { return panelRootY(controls.zoom.y + controls.zoom.height / 2); }
+  // A point of the panel's background, right of both controls.
+  int panelBackgroundX() const { return panelRootX(panelWhere.width - 20); }
+  int panelBackgroundY() const { return panelRootY(panelWhere.height / 2); }
+
+  void click(int x, int y, int button = 1) {
+    e2e::moveTo(x, y);
+    e2e::press(button);
+    e2e::release(button);
+  }
+
+  // Moves the pointer in a few steps, as a hand would, so the panel sees intermediate moves.
+  void glide(int x0, int y0, int x1, int y1, int steps = 8) {
+    for (int i = 1; i <= steps; ++i) e2e::moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+  }
+
+  fs::path dir;
+  std::unique_ptr<e2e::Process> process;
+  e2e::WindowId window = 0, panelWindow = 0;
+  e2e::Rect where, panelWhere;
+  View view;
+  Controls controls;
+};
+
+TEST_F(Viewer, OpensItsWindowAt200x200WithThePanelAlongTheBottom) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(where.x, 200);
+  EXPECT_EQ(where.y, 200);
+  EXPECT_EQ(where.width, 500);
+  EXPECT_EQ(where.height, 500);
+  EXPECT_EQ(e2e::windowName(window), VIEWER_PATH);
+  EXPECT_EQ(e2e::childWindows(window).size(), 1u);
+  EXPECT_EQ(panelWhere.x, where.x);
+  EXPECT_EQ(panelWhere.y + panelWhere.height, where.y + where.height);
+  EXPECT_GE(panelWhere.width, where.width);
+  EXPECT_GT(panelWhere.height, 0);
+  EXPECT_LT(panelWhere.height, where.height / 2);
+  EXPECT_LT(controls.ball.x + controls.ball.width, controls.zoom.x) << "ball first, Zoom to its right";
+}
+
+// The title is argument 0 as the runtime passes it: not resolved, not shortened.
+TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
+  fs::create_symlink(VIEWER_PATH, dir / "my viewer");
+  ASSERT_NO_FATAL_FAILURE(start("./my viewer"));
+  EXPECT_EQ(e2e::windowName(window), "./my viewer");
+}
+
+// Unturned, the scene's origin is in the middle of the part above the panel, the green axis
+// points up, the red one to the lower right and the blue one to the lower left, and the
+// marker stands where (5, 4, 5) projects.
+TEST_F(Viewer, FirstFrameShowsTheSceneFromAboveCentredOverThePanel) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const ScreenPoint origin = project(view, 0, 0, 0);
+  EXPECT_NEAR(origin.x, 250.0, 1e-3);
+  EXPECT_NEAR(origin.y, (500.0 - view.panelHeight) / 2, 1e-3);
+  const ScreenPoint x = project(view, 5, 0, 0), y = project(view, 0, 5, 0), z = project(view, 0, 0, 10.5);
+  EXPECT_NEAR(y.x, origin.x, 1e-3);
+  EXPECT_LT(y.y, origin.y - 50);
+  EXPECT_GT(x.x, origin.x + 50);
+  EXPECT_GT(x.y, origin.y);
+  EXPECT_LT(z.x, origin.x - 50);
+  EXPECT_GT(z.y, origin.y);
+
+  const e2e::Image frame = settledScene();
+  EXPECT_EQ(landmarksSeen(frame, view), "");
+  for (const ScreenPoint corner : {ScreenPoint{3, 3}, ScreenPoint{496, 3}, ScreenPoint{3, sceneRows() - 4.0}})
+    EXPECT_TRUE(hueNear(frame, corner, Hue::Black)) << corner.x << "," << corner.y;
+}
+
+// A drag turns the scene while the button is held; released in motion the ball keeps it
+// turning; a click in the main window leaves it turning, a left press on the panel stops it.
+TEST_F(Viewer, BallTurnsTheSceneAndAFlickKeepsItTurningUntilAPanelPress) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const e2e::Image unturned = settledScene();
+
+  e2e::moveTo(ballX() - 12, ballY());
+  e2e::press();
+  glide(ballX() - 12, ballY(), ballX() + 4, ballY() + 6);
+  EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), unturned, sceneRows()); }))
+      << "dragging the ball did not turn the scene";
+  glide(ballX() + 4, ballY() + 6, ballX() + 14, ballY() + 10, 4);
+  e2e::release();
+  EXPECT_TRUE(keepsChanging(3)) << "the flick did not keep the scene turning";
+
+  click(rootX(20), rootY(20));
+  click(rootX(480), rootY(30), 3);
+  EXPECT_TRUE(keepsChanging(3)) << "a press in the main window stopped the spin";
+  EXPECT_TRUE(process->running());
+
+  click(panelBackgroundX(), panelBackgroundY());
+  const e2e::Image still = settledScene();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(sameRows(grabScene(), still, sceneRows())) << "still turning after a panel press";
+  EXPECT_FALSE(sameRows(still, unturned, sceneRows()));
+}
+
+// The Zoom value follows the pointer's height above the press point, 0.02 per pixel: up
+// moves the scene away (it shrinks about its centre), down brings it nearer, and back at
+// the press height the frame is the unzoomed one again.
+TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const e2e::Image unzoomed = settledScene();
+  const View base = view;
+  const ScreenPoint centre = project(base, 0, 0, 0);
+  auto distanceFromCentre = [&](const View &v) {
+    const ScreenPoint onXAxis = project(v, 5, 0, 0);
+    return std::hypot(onXAxis.x - centre.x, onXAxis.y - centre.y);
+  };
+
+  const int x = zoomX(), y = zoomY();
+  e2e::moveTo(x, y);
+  e2e::press();
+  struct Step {
+    const char *what;
+    int pixelsUp;
+  };
+  for (const Step step : {Step{"up", 250}, Step{"down", -150}}) {
+    SCOPED_TRACE(step.what);
+    glide(x, y, x, y - step.pixelsUp);
+    View zoomed = base;
+    zoomed.zoom = 0.02f * static_cast<float>(step.pixelsUp);
+    EXPECT_NEAR(project(zoomed, 0, 0, 0).x, centre.x, 1e-3);
+    EXPECT_NEAR(project(zoomed, 0, 0, 0).y, centre.y, 1e-3);
+    if (step.pixelsUp > 0) EXPECT_LT(distanceFromCentre(zoomed), distanceFromCentre(base) - 10);
+    else EXPECT_GT(distanceFromCentre(zoomed), distanceFromCentre(base) + 10);
+    std::string missing;
+    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), zoomed)).empty(); })) << missing;
+    glide(x, y - step.pixelsUp, x, y);
+  }
+  EXPECT_TRUE(e2e::waitUntil([&] { return sameRows(grabScene(), unzoomed, sceneRows()); }))
+      << "back at the press height the frame differs from the unzoomed one";
+  e2e::release();
+}
+
+// The viewport stays above a strip as high as the panel and the scene keeps its proportions
+// (positions computed for the new width / free height); the panel keeps its place and size.
+TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const e2e::Rect panelAtStart = panelWhere;
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{800, 500}, Size{500, 800}, Size{360, 300}, Size{500, 500}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+    ASSERT_TRUE(e2e::resize(window, size.width, size.height));
+    view.width = size.width;
+    view.height = size.height;
+    where = e2e::rootGeometry(window);
+    std::string missing;
+    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), view)).empty(); })) << missing;
+    const e2e::Rect panelNow = e2e::rootGeometry(panelWindow);
+    EXPECT_EQ(panelNow.y - where.y, panelAtStart.y - 200);
+    EXPECT_EQ(panelNow.width, panelAtStart.width);
+    EXPECT_EQ(panelNow.height, panelAtStart.height);
+  }
+}
+
+// A window lower than the panel has no room for the scene: nothing is drawn, and the
+// viewer draws again once the window is tall enough.
+TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (int height : {view.panelHeight / 2, view.panelHeight}) {
+    SCOPED_TRACE(height);
+    ASSERT_TRUE(e2e::resize(window, 500, height));
+    EXPECT_TRUE(e2e::waitUntil([&] { return allBlack(e2e::grab(window)); }));
+    EXPECT_TRUE(process->running());
+  }
+  ASSERT_TRUE(e2e::resize(window, 500, 500));
+  std::string missing;
+  EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), view)).empty(); })) << missing;
+}
+
+// With two image files present the reader's header lines are on stdout, buffered in the
+// pipe until the process ends: Escape must end it through the normal exit.
+TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
+  writeTinyBmp(dir / "zorv.bmp", 4, 2);
+  writeTinyBmp(dir / "mandril.bmp", 2, 1);
+  ASSERT_NO_FATAL_FAILURE(start());
+  e2e::keyAt(rootX(250), rootY(100), "Escape");
+  const std::optional<int> status = process->waitExit();
+  ASSERT_TRUE(status) << "Escape did not end the viewer";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(process->lines(), (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=2  cols=4",
+                                                        "Cabecalho:BM", "headersize:40  rows=1  cols=2"}));
+}
+
+// Escape in the panel, other keys and clicks in the main window end nothing. A Zoom drag
+// afterwards shows that the viewer has handled all of them and still runs.
+TEST_F(Viewer, OnlyEscapeInTheMainWindowEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const e2e::Image before = settledScene();
+  e2e::keyAt(panelBackgroundX(), panelBackgroundY(), "Escape");
+  e2e::keyAt(ballX(), ballY(), "Escape");
+  for (const char *key : {"a", "A", "1", "space", "Return", "Left", "F1", "q"}) e2e::keyAt(rootX(250), rootY(100), key);
+  for (int button : {1, 2, 3}) click(rootX(100), rootY(300), button);
+
+  e2e::drag(zoomX(), zoomY(), zoomX(), zoomY() - 100, 6);
+  EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), before, sceneRows()); }))
+      << "the viewer stopped handling input";
+  EXPECT_TRUE(process->running());
+
+  e2e::keyAt(rootX(250), rootY(100), "Escape");
+  const std::optional<int> status = process->waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace

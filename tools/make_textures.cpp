@@ -1,0 +1,111 @@
+// make_textures OUTPUT_DIR
+// Writes the viewer's two default textures, zorv.bmp and mandril.bmp, into OUTPUT_DIR.
+// Both are 24-bit bottom-up BMPs with power-of-two sizes. Each shows which way is up: its
+// colour runs from a dark shade at the bottom to a light one at the top, and white arrows
+// point up. zorv.bmp is warm (red to yellow, three arrows); mandril.bmp is cool (blue to
+// cyan, four arrows) and twice as wide, so the two can be told apart on screen and in a file.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+struct TextureDesign {
+  const char *fileName;
+  int width, height;
+  Rgb bottom, top;  // the colour of the first and of the last row
+  int arrows;       // side by side across the width
+};
+
+const TextureDesign kDesigns[] = {
+    {"zorv.bmp", 256, 256, {160, 0, 0}, {255, 230, 0}, 3},
+    {"mandril.bmp", 512, 256, {0, 0, 160}, {0, 230, 255}, 4},
+};
+
+const Rgb kArrow = {255, 255, 255};
+
+uint8_t mix(uint8_t from, uint8_t to, double f) {
+  return static_cast<uint8_t>(from + (to - from) * f + 0.5);
+}
+
+// An arrow in a cell of the given size, pointing to larger y: a shaft in the lower part and a
+// head (a triangle whose tip is near the top) above it. x and y are relative to the cell.
+bool insideArrow(int x, int y, int cellWidth, int cellHeight) {
+  const double u = (x + 0.5) / cellWidth - 0.5;  // -0.5 .. 0.5, 0 in the middle
+  const double v = (y + 0.5) / cellHeight;       // 0 at the bottom .. 1 at the top
+  const bool shaft = v > 0.15 && v < 0.6 && u > -0.08 && u < 0.08;
+  const double headHalfWidth = 0.3 * (0.85 - v) / 0.25;  // 0.3 at v = 0.6, 0 at the tip
+  const bool head = v >= 0.6 && v < 0.85 && u > -headHalfWidth && u < headHalfWidth;
+  return shaft || head;
+}
+
+Rgb texel(const TextureDesign &design, int x, int y) {
+  const int cellWidth = design.width / design.arrows;
+  if (x < cellWidth * design.arrows && insideArrow(x % cellWidth, y, cellWidth, design.height))
+    return kArrow;
+  const double f = static_cast<double>(y) / (design.height - 1);
+  return {mix(design.bottom.r, design.top.r, f), mix(design.bottom.g, design.top.g, f),
+          mix(design.bottom.b, design.top.b, f)};
+}
+
+void putLe(std::vector<uint8_t> &out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The standard 54-byte header, then rows bottom-up, B G R, each padded to 4 bytes.
+std::vector<uint8_t> encodeBmp(const TextureDesign &design) {
+  const uint32_t rowBytes = (3 * design.width + 3) / 4 * 4;
+  const uint32_t dataBytes = rowBytes * design.height;
+  std::vector<uint8_t> out = {'B', 'M'};
+  putLe(out, 54 + dataBytes, 4);
+  putLe(out, 0, 4);  // reserved
+  putLe(out, 54, 4);
+  putLe(out, 40, 4);
+  putLe(out, design.width, 4);
+  putLe(out, design.height, 4);
+  putLe(out, 1, 2);   // colour planes
+  putLe(out, 24, 2);  // bits per pixel
+  putLe(out, 0, 4);   // no compression
+  putLe(out, dataBytes, 4);
+  putLe(out, 2835, 4);  // 72 dpi
+  putLe(out, 2835, 4);
+  putLe(out, 0, 4);
+  putLe(out, 0, 4);
+  for (int y = 0; y < design.height; ++y) {
+    for (int x = 0; x < design.width; ++x) {
+      const Rgb c = texel(design, x, y);
+      out.insert(out.end(), {c.b, c.g, c.r});
+    }
+    out.resize(out.size() + rowBytes - 3 * design.width, 0);
+  }
+  return out;
+}
+
+bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    return 2;
+  }
+  for (const TextureDesign &design : kDesigns) {
+    const std::string path = std::string(argv[1]) + "/" + design.fileName;
+    if (!writeFile(path, encodeBmp(design))) {
+      std::perror(path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
