@@ -1,5 +1,7 @@
 // BMP loading: BmpImage::loadBmp against the limit (the whole file read into memory with one
-// fread) and against stb_image's loader, on generated 256², 1024² and 4096² files. A table of
+// fread; like a load, it needs a new buffer each time) and against stb_image's loader, on
+// generated 256², 1024² and 4096² files. The same fread into one buffer kept for all
+// iterations shows what the first touch of a new buffer's pages costs. A table of
 // ratios measured in this same run follows Google Benchmark's own report.
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
@@ -46,6 +48,18 @@ void freadWhole(benchmark::State &state, const std::string &path) {
   }
 }
 
+void freadReused(benchmark::State &state, const std::string &path) {
+  struct stat info;
+  stat(path.c_str(), &info);
+  std::vector<uint8_t> bytes(info.st_size);
+  for (auto _ : state) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
 void stbLoad(benchmark::State &state, const std::string &path) {
   for (auto _ : state) {
     int w, h, n;
@@ -58,6 +72,7 @@ void stbLoad(benchmark::State &state, const std::string &path) {
 // Keeps each run's time per iteration, in microseconds, for the ratio table.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+  explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
   std::map<std::string, double> micros;
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -83,8 +98,8 @@ bool loadersAgree(const std::string &path) {
 
 void printRatios(const std::map<std::string, double> &us) {
   std::printf("\nBMP loading, time per file (same run)\n");
-  std::printf("%-8s %12s %12s %12s %14s %14s %10s\n", "size", "loadBmp us", "fread us",
-              "stb_image us", "loadBmp/fread", "stb/loadBmp", "loadBmp MB/s");
+  std::printf("%-8s %11s %10s %12s %12s %14s %12s %13s\n", "size", "loadBmp us", "fread us",
+              "stb_image us", "reused us", "loadBmp/fread", "stb/loadBmp", "loadBmp/reused");
   for (int size : kSizes) {
     const std::string s = "/" + std::to_string(size);
     auto get = [&](const std::string &name) {
@@ -92,13 +107,15 @@ void printRatios(const std::map<std::string, double> &us) {
       return it == us.end() ? 0.0 : it->second;
     };
     const double mine = get("loadBmp"), limit = get("fread_whole"), stb = get("stb_image");
-    const double megabytes = (54.0 + 3.0 * size * size) / 1e6;
-    std::printf("%-8s %12.1f %12.1f %12.1f %14.2f %14.2f %10.0f\n",
-                (std::to_string(size) + "^2").c_str(), mine, limit, stb,
+    const double reused = get("fread_reused");
+    std::printf("%-8s %11.1f %10.1f %12.1f %12.1f %14.2f %12.2f %13.2f\n",
+                (std::to_string(size) + "^2").c_str(), mine, limit, stb, reused,
                 limit > 0 ? mine / limit : 0.0, mine > 0 ? stb / mine : 0.0,
-                mine > 0 ? megabytes / (mine / 1e6) : 0.0);
+                reused > 0 ? mine / reused : 0.0);
   }
-  std::printf("targets: loadBmp/fread <= 1.5 at 4096^2; stb/loadBmp >= 2\n");
+  std::printf("fread: one fread of the whole file into a new buffer (the limit); reused: into one "
+              "buffer kept\nacross iterations. targets: loadBmp/fread <= 1.5 at 4096^2; "
+              "stb/loadBmp >= 2\n");
 }
 
 }  // namespace
@@ -128,10 +145,13 @@ int main(int argc, char **argv) {
     const std::string path = fileFor(dir, size), s = "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("loadBmp" + s).c_str(), loadBmp, path)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("fread_whole" + s).c_str(), freadWhole, path)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("fread_reused" + s).c_str(), freadReused, path)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("stb_image" + s).c_str(), stbLoad, path)->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  // The report goes to stderr; colour only on a terminal.
+  RecordingReporter reporter(isatty(STDERR_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,11 +1,16 @@
 // Frame rate of the viewer at rest and while its ball spins, against the bare frame program
-// (the same frame, the same 500 × 500 window, no panel), counted from outside by the
-// preloaded swap counter. Programs are measured in turn, several rounds, medians reported.
-//   bench_frame_rate [--rounds N] [--seconds S]
+// (the same frame in the same 500 × 500 window, no panel), counted from outside by the
+// preloaded swap counter. All programs stay started; one runs while the others are stopped
+// (SIGSTOP), in turn, for many short slices, so a change in the machine's load touches all of
+// them alike. The windows lie on top of each other, and GLUT draws no window that is fully
+// covered, so each one is raised for its slice. Medians of the slices are reported.
+//   bench_frame_rate [--rounds N] [--seconds S]   (N slices of S seconds per program and phase)
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,44 +22,29 @@ namespace {
 using e2e::Millis;
 
 struct Options {
-  int rounds = 3;
-  double seconds = 3.0;
+  int rounds = 5;
+  double seconds = 1.0;
 };
 
 // The ball is the panel's first control: a 52 px square 6 px in from the panel's top left.
 constexpr int kBallCentreX = 6 + 26, kBallCentreY = 6 + 26;
 
-Millis millis(double seconds) { return Millis(static_cast<long>(seconds * 1000)); }
-
-Rates medianRates(const std::vector<Rates> &runs) {
-  auto pick = [&](double Rates::*field) {
-    std::vector<double> v;
-    for (const Rates &r : runs) v.push_back(r.*field);
-    return median(v);
-  };
-  Rates m;
-  m.seconds = pick(&Rates::seconds);
-  m.mainFps = pick(&Rates::mainFps);
-  m.panelFps = pick(&Rates::panelFps);
-  m.frameMs = pick(&Rates::frameMs);
-  m.swapMs = pick(&Rates::swapMs);
-  m.panelSwapMs = pick(&Rates::panelSwapMs);
-  m.mainCpuMs = pick(&Rates::mainCpuMs);
-  m.processCpuMs = pick(&Rates::processCpuMs);
-  return m;
-}
+struct Contender {
+  Contender(std::unique_ptr<CountedProgram> p, e2e::WindowId w) : program(std::move(p)), window(w) {}
+  std::unique_ptr<CountedProgram> program;
+  e2e::WindowId window;
+  std::vector<Rates> slices;
+  void stop() { ::kill(program->process().pid(), SIGSTOP); }
+  void resume() {
+    ::kill(program->process().pid(), SIGCONT);
+    e2e::xdotool({"windowraise", std::to_string(window)});
+  }
+};
 
 bool warmUp(CountedProgram &program) {
   if (!program.waitForMainFrames(30)) return false;
-  std::this_thread::sleep_for(Millis(500));
+  std::this_thread::sleep_for(Millis(300));
   return true;
-}
-
-std::optional<Rates> measureBare(const Options &options, int strip) {
-  CountedProgram bare({BenchPaths::bareFrame(), "500", std::to_string(strip)},
-                      BenchPaths::viewerRunDir());
-  if (!warmUp(bare)) return std::nullopt;
-  return bare.measure(millis(options.seconds));
 }
 
 // The panel: the main window's lowest subwindow.
@@ -67,38 +57,33 @@ std::optional<e2e::Rect> panelGeometry(e2e::WindowId mainWindow) {
   return panel;
 }
 
-// A quick horizontal flick across the ball: released while moving, it keeps spinning.
+// A quick horizontal flick across the ball: released while moving, it keeps spinning, which
+// shows as the panel redrawing the turning ball on its own.
 bool startSpin(const e2e::Rect &p, CountedProgram &viewer) {
   const int y = p.y + kBallCentreY;
   e2e::drag(p.x + kBallCentreX - 16, y, p.x + kBallCentreX + 16, y - 4, 8);
-  // Spinning shows as the panel redrawing the turning ball on its own.
   std::optional<Tick> a = viewer.freshTick();
   std::this_thread::sleep_for(Millis(500));
   std::optional<Tick> b = viewer.freshTick();
   return a && b && b->frames(false) >= a->frames(false) + 5;
 }
 
-struct ViewerRates {
-  Rates rest, spinning;
-  bool spun = false;
-  int panelHeight = 0;
-};
-
-std::optional<ViewerRates> measureViewer(const Options &options) {
-  CountedProgram viewer({BenchPaths::viewer()}, BenchPaths::viewerRunDir());
-  std::optional<e2e::WindowId> window = e2e::findWindow(BenchPaths::viewer());
-  if (!window || !warmUp(viewer)) return std::nullopt;
-  std::optional<e2e::Rect> panel = panelGeometry(*window);
-  ViewerRates r;
-  r.panelHeight = panel ? panel->height : 0;
-  r.rest = viewer.measure(millis(options.seconds));
-  r.spun = panel && startSpin(*panel, viewer);
-  if (r.spun) r.spinning = viewer.measure(millis(options.seconds));
-  return r;
+// Each contender in turn runs for one slice while the others are stopped.
+void measureInTurn(std::vector<Contender *> contenders, const Options &options) {
+  const Millis slice(static_cast<long>(options.seconds * 1000));
+  for (Contender *c : contenders) c->stop();
+  for (int round = 0; round < options.rounds; ++round)
+    for (Contender *c : contenders) {
+      c->resume();
+      std::this_thread::sleep_for(Millis(100));  // back at its pace
+      c->slices.push_back(c->program->measure(slice));
+      c->stop();
+    }
+  for (Contender *c : contenders) c->resume();
 }
 
 void printRow(const char *name, const Rates &r, double bareFps, const char *target) {
-  std::printf("%-20s %9.1f %10.2f %9.2f %9.2f %11.2f %10.2f %11.2f %8.3f  %s\n", name, r.mainFps,
+  std::printf("%-24s %9.1f %10.2f %9.2f %9.2f %11.2f %10.2f %11.2f %8.3f  %s\n", name, r.mainFps,
               r.panelFps, r.frameMs, r.swapMs, r.panelSwapMs, r.mainCpuMs, r.processCpuMs,
               bareFps > 0 ? r.mainFps / bareFps : 0.0, target);
 }
@@ -107,7 +92,7 @@ Options parse(int argc, char **argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--rounds")) o.rounds = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::max(0.5, std::atof(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::max(0.3, std::atof(argv[i + 1]));
   }
   return o;
 }
@@ -116,42 +101,74 @@ Options parse(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   const Options options = parse(argc, argv);
-  std::vector<Rates> bareFull, bare, rest, spinning;
-  bool allSpun = true;
-  int panelHeight = 0;
-  for (int round = 0; round < options.rounds; ++round) {
-    std::optional<ViewerRates> v = measureViewer(options);
-    if (!v) {
-      std::fprintf(stderr, "frame rate: the viewer did not show its window (round %d)\n", round + 1);
-      return 1;
-    }
-    panelHeight = v->panelHeight;
-    std::optional<Rates> full = measureBare(options, 0);
-    std::optional<Rates> b = measureBare(options, panelHeight);
-    if (!full || !b) {
-      std::fprintf(stderr, "frame rate: the bare program did not show its window (round %d)\n", round + 1);
-      return 1;
-    }
-    bareFull.push_back(*full);
-    bare.push_back(*b);
-    rest.push_back(v->rest);
-    if (v->spun) spinning.push_back(v->spinning);
-    allSpun = allSpun && v->spun;
+
+  // Started one at a time, each stopped once warm, so that start-ups do not overlap.
+  auto viewerProgram = std::make_unique<CountedProgram>(
+      std::vector<std::string>{BenchPaths::viewer()}, BenchPaths::viewerRunDir());
+  std::optional<e2e::WindowId> window = e2e::findWindow(BenchPaths::viewer());
+  if (!window || !warmUp(*viewerProgram)) {
+    std::fprintf(stderr, "frame rate: the viewer did not show its window\n");
+    return 1;
   }
-  const Rates b = medianRates(bare), r = medianRates(rest);
-  std::printf("\nFrame rate, 500x500 window, Mesa llvmpipe under Xvfb (median of %d rounds of %.1f s)\n",
-              options.rounds, options.seconds);
-  std::printf("%-20s %9s %10s %9s %9s %11s %10s %11s %8s  %s\n", "program", "main fps",
-              "panel fps", "frame ms", "swap ms", "panel swap", "thread cpu", "process cpu", "vs bare", "target");
-  printRow("bare, full window", medianRates(bareFull), b.mainFps, "");
-  printRow("bare, same viewport", b, b.mainFps, "(the reference)");
-  printRow("viewer at rest", r, b.mainFps, ">= 0.95; panel 0 fps");
-  if (!spinning.empty()) printRow("viewer spinning", medianRates(spinning), b.mainFps, ">= 0.90");
-  if (!allSpun) std::printf("(the flick did not start the ball spinning in every round)\n");
-  std::printf("same viewport: the bare program leaves the panel's %d px strip empty, so it fills "
-              "the viewer's scene pixels\n", panelHeight);
-  std::printf("per-frame columns: ms per main-window frame; swap = inside glXSwapBuffers (rasterise + "
-              "put image),\npanel swap per panel frame;\nthread cpu = the program's own thread; process cpu = all its threads "
-              "(llvmpipe's too)\n");
+  const std::optional<e2e::Rect> panel = panelGeometry(*window);
+  if (!panel) {
+    std::fprintf(stderr, "frame rate: the viewer has no panel\n");
+    return 1;
+  }
+  Contender viewer(std::move(viewerProgram), *window);
+  viewer.stop();
+  const int strip = panel->height;
+  auto startBare = [](int stripHeight, const std::string &title) -> std::optional<Contender> {
+    auto program = std::make_unique<CountedProgram>(
+        std::vector<std::string>{BenchPaths::bareFrame(), "500", std::to_string(stripHeight), title},
+        BenchPaths::viewerRunDir());
+    std::optional<e2e::WindowId> w = e2e::findWindow(title);
+    if (!w || !warmUp(*program)) return std::nullopt;
+    Contender c(std::move(program), *w);
+    c.stop();
+    return c;
+  };
+  std::optional<Contender> bareStarted = startBare(strip, "bare frame, same viewport");
+  std::optional<Contender> bareFullStarted = startBare(0, "bare frame, full window");
+  if (!bareStarted || !bareFullStarted) {
+    std::fprintf(stderr, "frame rate: the bare frame program did not show its window\n");
+    return 1;
+  }
+  Contender &bare = *bareStarted, &bareFull = *bareFullStarted;
+
+  measureInTurn({&bare, &viewer, &bareFull}, options);
+  const Rates rest = medianRates(viewer.slices);
+
+  bare.stop();
+  bareFull.stop();
+  e2e::xdotool({"windowraise", std::to_string(viewer.window)});
+  const bool spun = startSpin(*panel, *viewer.program);
+  Contender spinning(std::move(viewer.program), viewer.window);
+  Contender bareAgain(std::move(bare.program), bare.window);
+  if (spun) measureInTurn({&bareAgain, &spinning}, options);
+  bareFull.resume();
+
+  std::printf("\nFrame rate, 500x500 window, Mesa llvmpipe under Xvfb (median of %d slices of %.1f s "
+              "each, programs in turn)\n", options.rounds, options.seconds);
+  std::printf("%-24s %9s %10s %9s %9s %11s %10s %11s %8s  %s\n", "program", "main fps",
+              "panel fps", "frame ms", "swap ms", "panel swap", "thread cpu", "process cpu",
+              "vs bare", "target");
+  const Rates bareRest = medianRates(bare.slices);
+  printRow("bare, full window", medianRates(bareFull.slices), bareRest.mainFps, "");
+  printRow("bare, same viewport", bareRest, bareRest.mainFps, "(reference at rest)");
+  printRow("viewer at rest", rest, bareRest.mainFps, ">= 0.95; panel 0 fps");
+  if (spun) {
+    const Rates bareSpin = medianRates(bareAgain.slices);
+    printRow("bare, same viewport (2)", bareSpin, bareSpin.mainFps, "(reference spinning)");
+    printRow("viewer spinning", medianRates(spinning.slices), bareSpin.mainFps, ">= 0.90");
+  } else {
+    std::printf("viewer spinning: the flick did not start the ball spinning\n");
+  }
+  std::printf("vs bare: against the bare slices taken in turn with it ((2): while the viewer spins);\n"
+              "same viewport: the bare program leaves the panel's %d px strip empty, so it fills the "
+              "viewer's scene pixels\n", strip);
+  std::printf("per-frame columns, ms: swap = inside glXSwapBuffers (rasterise + put image) per "
+              "main-window frame,\npanel swap per panel frame, thread cpu = the program's own "
+              "thread, process cpu = all its threads\n");
   return 0;
 }

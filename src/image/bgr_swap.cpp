@@ -1,14 +1,16 @@
-// The swap runs over every byte of an image, so on x86 it takes 16 pixels (48 bytes, three
-// vectors) per step with SSSE3 byte shuffles when the processor has them. Each output vector
-// takes its bytes from its own input vector and one byte from a neighbour, so no load
-// overlaps an earlier store.
+// The swap runs over every byte of an image, so on x86 it works on whole vectors when the
+// processor allows: 32 pixels (96 bytes) per step with AVX2, then 16 (48 bytes) with SSSE3,
+// then one at a time. In a group of 48 bytes held as three 16-byte vectors, each output
+// vector takes its bytes from its own input vector by a byte shuffle, and one or two bytes
+// from a neighbour; no load overlaps an earlier store. AVX2 runs two such groups side by side,
+// one in each 128-bit lane, after moving the lanes into place.
 #include "image/bgr_swap.h"
 
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define VIEWER_HAVE_SSSE3_SWAP 1
+#include <immintrin.h>
+#define VIEWER_X86_VECTOR_SWAP 1
 #endif
 
 namespace {
@@ -17,48 +19,71 @@ void swapEachPixel(uint8_t *pixel, size_t count) {
   for (size_t i = 0; i < count; ++i, pixel += 3) std::swap(pixel[0], pixel[2]);
 }
 
-#ifdef VIEWER_HAVE_SSSE3_SWAP
+#ifdef VIEWER_X86_VECTOR_SWAP
 
-constexpr char kNone = -128;  // a shuffle index with the top bit set gives 0
+constexpr char N = -128;  // a shuffle index with the top bit set gives 0
 
-// Returns the pixels left over after the last whole group of 16.
+// Shuffles for one group of 48 bytes, output vector by output vector: vector 0 takes byte 15
+// (red of pixel 5) from byte 1 of vector 1; vector 1 takes byte 1 from byte 15 of vector 0 and
+// byte 14 from byte 0 of vector 2; vector 2 takes byte 0 from byte 14 of vector 1.
+#define SWAP_OWN_0 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, N
+#define SWAP_0_FROM_1 N, N, N, N, N, N, N, N, N, N, N, N, N, N, N, 1
+#define SWAP_OWN_1 0, N, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, N, 15
+#define SWAP_1_FROM_0 N, 15, N, N, N, N, N, N, N, N, N, N, N, N, N, N
+#define SWAP_1_FROM_2 N, N, N, N, N, N, N, N, N, N, N, N, N, N, 0, N
+#define SWAP_OWN_2 N, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13
+#define SWAP_2_FROM_1 14, N, N, N, N, N, N, N, N, N, N, N, N, N, N, N
+
+// Each returns the pixels left over after its last whole group.
 __attribute__((target("ssse3"))) size_t swapGroupsOf16(uint8_t *bytes, size_t count) {
-  // Output bytes 0..15 come from input bytes 0..15, and byte 15 (red of pixel 5) from 17.
-  const __m128i first = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, kNone);
-  const __m128i firstFromSecond = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, 1);
-  // Bytes 16..31: byte 17 comes from 15, byte 30 from 32.
-  const __m128i second = _mm_setr_epi8(0, kNone, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, kNone, 15);
-  const __m128i secondFromFirst = _mm_setr_epi8(kNone, 15, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone);
-  const __m128i secondFromThird = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                0, kNone);
-  // Bytes 32..47: byte 32 comes from 30.
-  const __m128i third = _mm_setr_epi8(kNone, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
-  const __m128i thirdFromSecond = _mm_setr_epi8(14, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                kNone, kNone);
+  const __m128i own0 = _mm_setr_epi8(SWAP_OWN_0), from1 = _mm_setr_epi8(SWAP_0_FROM_1);
+  const __m128i own1 = _mm_setr_epi8(SWAP_OWN_1), from0 = _mm_setr_epi8(SWAP_1_FROM_0),
+                from2 = _mm_setr_epi8(SWAP_1_FROM_2);
+  const __m128i own2 = _mm_setr_epi8(SWAP_OWN_2), from1Of2 = _mm_setr_epi8(SWAP_2_FROM_1);
   for (; count >= 16; count -= 16, bytes += 48) {
     __m128i *v = reinterpret_cast<__m128i *>(bytes);
     const __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1), c = _mm_loadu_si128(v + 2);
-    const __m128i x = _mm_or_si128(_mm_shuffle_epi8(a, first), _mm_shuffle_epi8(b, firstFromSecond));
-    const __m128i y = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, second),
-                                                _mm_shuffle_epi8(a, secondFromFirst)),
-                                   _mm_shuffle_epi8(c, secondFromThird));
-    const __m128i z = _mm_or_si128(_mm_shuffle_epi8(c, third), _mm_shuffle_epi8(b, thirdFromSecond));
-    _mm_storeu_si128(v, x);
-    _mm_storeu_si128(v + 1, y);
-    _mm_storeu_si128(v + 2, z);
+    _mm_storeu_si128(v, _mm_or_si128(_mm_shuffle_epi8(a, own0), _mm_shuffle_epi8(b, from1)));
+    _mm_storeu_si128(v + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, own1), _mm_shuffle_epi8(a, from0)),
+                                         _mm_shuffle_epi8(c, from2)));
+    _mm_storeu_si128(v + 2, _mm_or_si128(_mm_shuffle_epi8(c, own2), _mm_shuffle_epi8(b, from1Of2)));
   }
   return count;
 }
 
-bool haveSsse3() {
-  static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-  return have;
+__attribute__((target("avx2"))) size_t swapGroupsOf32(uint8_t *bytes, size_t count) {
+  const __m256i own0 = _mm256_setr_epi8(SWAP_OWN_0, SWAP_OWN_0),
+                from1 = _mm256_setr_epi8(SWAP_0_FROM_1, SWAP_0_FROM_1);
+  const __m256i own1 = _mm256_setr_epi8(SWAP_OWN_1, SWAP_OWN_1),
+                from0 = _mm256_setr_epi8(SWAP_1_FROM_0, SWAP_1_FROM_0),
+                from2 = _mm256_setr_epi8(SWAP_1_FROM_2, SWAP_1_FROM_2);
+  const __m256i own2 = _mm256_setr_epi8(SWAP_OWN_2, SWAP_OWN_2),
+                from1Of2 = _mm256_setr_epi8(SWAP_2_FROM_1, SWAP_2_FROM_1);
+  for (; count >= 32; count -= 32, bytes += 96) {
+    __m256i *v = reinterpret_cast<__m256i *>(bytes);
+    // Memory holds 16-byte vectors g0.0 g0.1 g0.2 g1.0 g1.1 g1.2 of the groups g0 and g1.
+    const __m256i p = _mm256_loadu_si256(v), q = _mm256_loadu_si256(v + 1), r = _mm256_loadu_si256(v + 2);
+    const __m256i a = _mm256_permute2x128_si256(p, q, 0x30);  // g0.0 | g1.0
+    const __m256i b = _mm256_permute2x128_si256(p, r, 0x21);  // g0.1 | g1.1
+    const __m256i c = _mm256_permute2x128_si256(q, r, 0x30);  // g0.2 | g1.2
+    const __m256i x = _mm256_or_si256(_mm256_shuffle_epi8(a, own0), _mm256_shuffle_epi8(b, from1));
+    const __m256i y = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, own1), _mm256_shuffle_epi8(a, from0)),
+                                      _mm256_shuffle_epi8(c, from2));
+    const __m256i z = _mm256_or_si256(_mm256_shuffle_epi8(c, own2), _mm256_shuffle_epi8(b, from1Of2));
+    _mm256_storeu_si256(v, _mm256_permute2x128_si256(x, y, 0x20));      // g0.0 | g0.1
+    _mm256_storeu_si256(v + 1, _mm256_permute2x128_si256(z, x, 0x30));  // g0.2 | g1.0
+    _mm256_storeu_si256(v + 2, _mm256_permute2x128_si256(y, z, 0x31));  // g1.1 | g1.2
+  }
+  return count;
+}
+
+struct VectorUnits {
+  bool avx2, ssse3;
+};
+
+VectorUnits vectorUnits() {
+  __builtin_cpu_init();
+  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("ssse3") != 0};
 }
 
 #endif
@@ -66,12 +91,13 @@ bool haveSsse3() {
 }  // namespace
 
 void swapRedAndBlue(uint8_t *pixels, size_t count) {
-#ifdef VIEWER_HAVE_SSSE3_SWAP
-  if (haveSsse3()) {
-    const size_t left = swapGroupsOf16(pixels, count);
-    swapEachPixel(pixels + 3 * (count - left), left);
-    return;
-  }
-#endif
+#ifdef VIEWER_X86_VECTOR_SWAP
+  static const VectorUnits units = vectorUnits();
+  size_t left = count;
+  if (units.avx2) left = swapGroupsOf32(pixels, left);
+  if (units.ssse3) left = swapGroupsOf16(pixels + 3 * (count - left), left);
+  swapEachPixel(pixels + 3 * (count - left), left);
+#else
   swapEachPixel(pixels, count);
+#endif
 }

@@ -87,14 +87,16 @@ bool readOrFill(uint8_t *data, size_t size) {
 
 // Rows without padding lie in the file exactly as in the buffer.
 void readUnpaddedRows(uint8_t *pixels, size_t bytes) {
-  bool more = true;
-  size_t done = 0;
-  for (; done < bytes && more; done += std::min(kBlockBytes, bytes - done)) {
+  for (size_t done = 0; done < bytes;) {
     const size_t size = std::min(kBlockBytes, bytes - done);
-    more = readOrFill(pixels + done, size);
+    const bool more = readOrFill(pixels + done, size);
     swapRedAndBlue(pixels + done, size / 3);
+    done += size;
+    if (!more) {
+      std::memset(pixels + done, 0xFF, bytes - done);
+      return;
+    }
   }
-  std::memset(pixels + done, 0xFF, bytes - done);
 }
 
 // Narrow padded rows are read many at a time into a block and copied out without their
@@ -162,6 +164,18 @@ void preferHugePages(uint8_t *buffer, size_t bytes) {
 #endif
 }
 
+// The buffer for `bytes` bytes of pixels (nullptr if -1 or out of memory), given the record's
+// current one. A buffer of the right size is filled again: a new one would cost its pages'
+// first touch. Any other is freed.
+uint8_t *pixelBuffer(uint8_t *held, int64_t heldBytes, int64_t bytes) {
+  if (held && bytes >= 0 && bytes == heldBytes) return held;
+  delete[] held;
+  if (bytes < 0) return nullptr;
+  uint8_t *buffer = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+  if (buffer) preferHugePages(buffer, static_cast<size_t>(bytes));
+  return buffer;
+}
+
 }  // namespace
 
 bool BmpImage::loadBmp(const char *path) {
@@ -192,16 +206,9 @@ bool BmpImage::loadBmp(const char *path) {
     return false;
   }
 
-  // A buffer of the same size is filled again; any other is replaced.
-  const int64_t heldBytes = pixels ? pixelBytes(rows, cols) : -1;
+  pixels = pixelBuffer(pixels, pixels ? pixelBytes(rows, cols) : -1, pixelBytes(height, width));
   rows = height;
   cols = width;
-  const int64_t bytes = pixelBytes(rows, cols);
-  if (bytes < 0 || bytes != heldBytes) {
-    delete[] pixels;
-    pixels = bytes < 0 ? nullptr : new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
-    if (pixels) preferHugePages(pixels, static_cast<size_t>(bytes));
-  }
   if (!pixels) {
     std::printf("Erro a reservar memoria!");
     closeBmpFile();

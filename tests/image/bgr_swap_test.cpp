@@ -1,4 +1,4 @@
-// The vector swap against the plain one, for every count around its group of 16 pixels and
+// The vector swap against the plain one, for every count that mixes groups of 32 and 16 and
 // every start address within a vector.
 #include <utility>
 #include <vector>
@@ -9,7 +9,7 @@
 
 TEST(SwapRedAndBlue, SameAsPixelByPixel) {
   for (size_t offset = 0; offset < 16; ++offset)
-    for (size_t count = 0; count <= 70; ++count) {
+    for (size_t count = 0; count <= 100; ++count) {
       std::vector<uint8_t> bytes(offset + 3 * count + 16);
       for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
       std::vector<uint8_t> expected = bytes;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bmp_model.h"
 #include "bmp_writer.h"
 #include "image/bmp_image.h"
 #include "test_files.h"
@@ -13,85 +14,10 @@ namespace {
 
 using bmp::Bytes;
 
-struct Outcome {
-  bool result = false;
-  int32_t rows = 0, cols = 0;
-  bool hasBuffer = false;
-  Bytes pixels;
-  std::string text;
-};
-
-// Byte at a time, as the format is defined: no block, no seek, no end-of-file test.
-class ModelReader {
-public:
-  explicit ModelReader(const Bytes &file) : file_(file) {}
-
-  Outcome load(const Outcome &before) {
-    Outcome out = before;
-    const uint32_t s0 = byte(), s1 = byte();
-    out.text += format("Cabecalho:%c%c\n", s0, s1);
-    dword();
-    word();
-    word();
-    const uint32_t offset = dword(), headerSize = dword();
-    const int32_t width = static_cast<int32_t>(dword()), height = static_cast<int32_t>(dword());
-    out.text += format("headersize:%d  rows=%d  cols=%d\n", headerSize, height, width);
-    word();
-    const uint32_t bits = word();
-    for (int i = 0; i < 6; ++i) dword();
-    if (bits != 24) {
-      out.text += "A image nao e de 24 bits por pixel!\n";
-      out.result = false;
-      return out;
-    }
-    out.rows = height;
-    out.cols = width;
-    const long double bytes = 3.0L * height * width;
-    if (height < 0 || width < 0 || bytes > 2147483647.0L) {
-      out.text += "Erro a reservar memoria!";
-      out.hasBuffer = false;
-      out.pixels.clear();
-      out.result = false;
-      return out;
-    }
-    if (offset > 54) skip(offset - 54);
-    out.hasBuffer = true;
-    out.pixels.clear();
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        const uint8_t b = byte(), g = byte(), r = byte();
-        out.pixels.insert(out.pixels.end(), {r, g, b});
-      }
-      for (int32_t pad = 0; pad < width % 4; ++pad) byte();
-    }
-    out.result = true;
-    return out;
-  }
-
-private:
-  uint8_t byte() { return position_ < file_.size() ? file_[position_++] : 0xFF; }
-  uint32_t word() {
-    const uint32_t b0 = byte(), b1 = byte();
-    return b0 | b1 << 8;
-  }
-  uint32_t dword() {
-    const uint32_t b0 = byte(), b1 = byte(), b2 = byte(), b3 = byte();
-    return b0 | b1 << 8 | b2 << 16 | b3 << 24;
-  }
-  void skip(size_t count) { position_ += count; }  // as `count` calls of byte() would
-  template <typename... Args>
-  static std::string format(const char *pattern, Args... args) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-  }
-
-  const Bytes &file_;
-  size_t position_ = 0;
-};
+using bmp::Outcome;
 
 Outcome readerOutcome(const Bytes &file, const Outcome &before) {
-  TempDir dir;
+  static const TempDir dir;  // one for the thousands of files, each written over the last
   const std::string path = dir.file("model.bmp");
   bmp::writeFile(path, file);
   BmpImage record;
@@ -112,8 +38,7 @@ Outcome readerOutcome(const Bytes &file, const Outcome &before) {
 
 void expectSameAsModel(const Bytes &file, const std::string &label) {
   const Outcome before{false, 1, 2, true, {9, 8, 7, 6, 5, 4}, ""};
-  ModelReader model(file);
-  const Outcome expected = model.load(before);
+  const Outcome expected = bmp::modelLoad(file, before);
   const Outcome actual = readerOutcome(file, before);
   SCOPED_TRACE(label + ", " + std::to_string(file.size()) + " bytes");
   EXPECT_EQ(actual.result, expected.result);

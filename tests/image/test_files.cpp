@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,9 +9,20 @@
 #include <filesystem>
 #include <stdexcept>
 
-TempDir::TempDir() {
+namespace {
+
+// The reader tests write thousands of small files: in memory (/dev/shm) that takes a tenth of
+// the time it takes on a disk.
+std::string tempBase() {
   const char *base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/image-test-XXXXXX";
+  if (base && *base) return base;
+  return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = tempBase() + "/image-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -21,10 +33,8 @@ TempDir::~TempDir() {
 }
 
 std::string captureStdout(const std::function<void()> &body) {
-  char path[] = "/tmp/image-stdout-XXXXXX";
-  const int capture = mkstemp(path);
-  if (capture < 0) throw std::runtime_error("mkstemp failed");
-  unlink(path);
+  const int capture = memfd_create("captured-stdout", MFD_CLOEXEC);
+  if (capture < 0) throw std::runtime_error("memfd_create failed");
   std::fflush(stdout);
   const int saved = dup(1);
   dup2(capture, 1);

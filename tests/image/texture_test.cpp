@@ -2,7 +2,6 @@
 // test's own X server): what each texture object holds is read back with glGetTexImage.
 #include <GL/freeglut.h>
 
-#include <array>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -171,8 +170,8 @@ TEST_F(TextureTest, SizeBeyondLimitsIsNotUploaded) {
     const TextureState kept = textureImage(9);
     EXPECT_EQ(kept.width, 2);
     EXPECT_EQ(kept.rgb, bmp::bufferRows(2, 2));
-    glDeleteTextures(1, std::array<GLuint, 1>{8}.data());
-    glDeleteTextures(1, std::array<GLuint, 1>{9}.data());
+    const GLuint used[] = {8, 9};
+    glDeleteTextures(2, used);
   }
 }
 

@@ -68,9 +68,10 @@ protected:
   }
 
   void TearDown() override {
-    if (HasFailure() && process && window) {
-      const std::string png = dir.string() + ".png";
-      if (e2e::grab(window).writePng(png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
+    if (HasFailure() && frame.width > 0) {
+      const std::string png = (fs::temp_directory_path() / (std::string("textures-e2e-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png")).string();
+      if (frame.writePng(png)) std::fprintf(stderr, "the frame looked at: %s\n", png.c_str());
     }
     process.reset();
     fs::remove_all(dir);
@@ -81,7 +82,9 @@ protected:
   }
 
   // Starts the viewer in the temporary folder and waits until it shows a frame that has
-  // come to rest (two screenshots alike) with something drawn where the outer cone stands.
+  // come to rest (two screenshots alike, the panel at the same height) with something drawn
+  // where the outer cone stands and the yellow marker where the projection puts it. The
+  // panel may first be mapped smaller than its final size, and the projection depends on it.
   void start() {
     process = std::make_unique<e2e::Process>(std::vector<std::string>{VIEWER_PATH}, dir.string());
     const std::optional<e2e::WindowId> found = e2e::findWindow(VIEWER_PATH);
@@ -90,18 +93,19 @@ protected:
     where = e2e::rootGeometry(window);
     ASSERT_TRUE(e2e::waitUntil([&] { return !e2e::childWindows(window).empty(); }));
     const e2e::WindowId panel = e2e::childWindows(window).front();
+    e2e::Image last;
+    int lastPanelHeight = -1;
     ASSERT_TRUE(e2e::waitUntil([&] {
       view.panelHeight = e2e::rootGeometry(panel).height;
-      return view.panelHeight > 0 && view.panelHeight < where.height / 2;
-    }));
-    const ScreenPoint cone = onOuterCone(27, 5.0);
-    e2e::Image last;
-    ASSERT_TRUE(e2e::waitUntil([&] {
       const e2e::Image now = e2e::grab(window);
-      const e2e::Image::Pixel p = now.at(static_cast<int>(cone.x), static_cast<int>(cone.y));
-      const bool drawn = p.r + p.g + p.b > 30, same = now.rgb == last.rgb;
+      const ScreenPoint cone = onOuterCone(27, 5.0), marker = project(view, 5.0, 4.0, 5.0);
+      const e2e::Image::Pixel c = now.at(static_cast<int>(cone.x), static_cast<int>(cone.y));
+      const e2e::Image::Pixel m = now.at(static_cast<int>(marker.x), static_cast<int>(marker.y));
+      const bool yellow = m.r > 100 && m.g > 100 && 2 * m.b < std::min(m.r, m.g);
+      const bool resting = now.rgb == last.rgb && view.panelHeight == lastPanelHeight;
       last = now;
-      return drawn && same;
+      lastPanelHeight = view.panelHeight;
+      return resting && yellow && c.r + c.g + c.b > 30;
     })) << "no resting frame with the cones";
     frame = last;
   }

@@ -24,7 +24,7 @@
 
 #include "bmp_writer.h"
 #include "e2e.h"
-#include "test_files.h"
+#include "viewer_session.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 // What is put in place of one image file.
 struct Situation {
   const char *name;
-  enum { Missing, Directory, File } kind;
+  enum { Missing, Directory, Fifo, File } kind;
   bmp::Bytes bytes;  // for File
 };
 
@@ -68,6 +68,8 @@ Situation file(const char *name, const bmp::File &contents, size_t keep = SIZE_M
 const std::vector<Situation> situations = {
     {"Missing", Situation::Missing, {}},
     {"Directory", Situation::Directory, {}},
+    // Opening a FIFO for reading waits for a writer that never comes.
+    {"Fifo", Situation::Fifo, {}},
     {"Empty", Situation::File, {}},
     {"OneByte", Situation::File, {'B'}},
     file("EightBit", withBitsPerPixel(8, 256)),
@@ -117,88 +119,45 @@ std::optional<bmp::Bytes> bytesOf(const fs::path &path) {
   return bmp::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The ball: the block of pixels that differ from the panel's background in the panel's
-// first column, above the label line.
-std::optional<e2e::Rect> findBall(const e2e::Image &panel) {
-  const e2e::Image::Pixel background = panel.at(panel.width - 10, panel.height / 2);
-  int x0 = panel.width, y0 = panel.height, x1 = -1, y1 = -1;
-  const int edge = 4;
-  for (int y = edge; y < panel.height * 7 / 10; ++y)
-    for (int x = edge; x < std::min(panel.width, panel.height) - edge; ++x) {
-      const e2e::Image::Pixel p = panel.at(x, y);
-      if (std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-              std::abs(p.b - background.b) <= 48)
-        continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
-  if (x1 - x0 < 20 || y1 - y0 < 20) return std::nullopt;
-  return e2e::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-bool sameScene(const e2e::Image &a, const e2e::Image &b, int sceneRows) {
-  const size_t bytes = static_cast<size_t>(sceneRows) * a.width * 3;
-  return a.width == b.width && std::equal(a.rgb.begin(), a.rgb.begin() + bytes, b.rgb.begin());
-}
-
 class BadFileAtStartup
     : public ::testing::TestWithParam<std::tuple<const char *, Situation>> {
 protected:
-  // The folder the viewer runs in: the project's two textures, one of them then replaced.
-  void prepare(const char *badName, const Situation &situation) {
-    for (const char *name : {"zorv.bmp", "mandril.bmp"})
-      fs::copy_file(fs::path(VIEWER_RUN_DIR) / name, fs::path(dir.path()) / name);
-    const fs::path bad = fs::path(dir.path()) / badName;
+  // The viewer's folder holds the project's two textures; one of them is then replaced.
+  void replace(const char *badName, const Situation &situation) {
+    const std::string bad = dir.file(badName);
     fs::remove(bad);
     if (situation.kind == Situation::Directory) fs::create_directory(bad);
-    if (situation.kind == Situation::File) bmp::writeFile(bad.string(), situation.bytes);
+    if (situation.kind == Situation::Fifo) {
+      ASSERT_EQ(mkfifo(bad.c_str(), 0644), 0);
+    }
+    if (situation.kind == Situation::File) bmp::writeFile(bad, situation.bytes);
   }
 
-  TempDir dir;
+  reliability::RunFolder dir;
 };
 
 TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   const auto &[badName, situation] = GetParam();
-  prepare(badName, situation);
-  const std::string expected = readerOutput(bytesOf(fs::path(dir.path()) / "zorv.bmp")) +
-                               readerOutput(bytesOf(fs::path(dir.path()) / "mandril.bmp"));
+  ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
+  const std::string expected =
+      readerOutput(bytesOf(dir.file("zorv.bmp"))) + readerOutput(bytesOf(dir.file("mandril.bmp")));
 
-  e2e::Process viewer({VIEWER_PATH}, dir.path());
-  const std::optional<e2e::WindowId> window = e2e::findWindow(VIEWER_PATH);
-  ASSERT_TRUE(window) << "no window; output so far: " << viewer.output();
-  std::vector<e2e::WindowId> children;
-  std::optional<e2e::Rect> ball;
-  e2e::Rect panel;
-  ASSERT_TRUE(e2e::waitUntil([&] {
-    children = e2e::childWindows(*window);
-    if (children.size() != 1) return false;
-    panel = e2e::rootGeometry(children[0]);
-    ball = findBall(e2e::grab(children[0]));
-    return ball.has_value();
-  })) << "the panel never showed its ball";
-  const e2e::Rect main = e2e::rootGeometry(*window);
-  const int sceneRows = panel.y - main.y;
-  ASSERT_GT(sceneRows, 0);
+  e2e::Process process({VIEWER_PATH}, dir.path());
+  const std::optional<reliability::ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH);
+  ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
-  // A flick sets the ball spinning; the scene must then change from frame to frame.
-  const e2e::Image before = e2e::grab(*window);
-  const int ballX = panel.x + ball->x + ball->width / 2, ballY = panel.y + ball->y + ball->height / 2;
-  e2e::drag(ballX - ball->width / 4, ballY, ballX + ball->width / 4, ballY + 2, 8);
-  e2e::Image seen = before;
-  for (int change = 0; change < 2; ++change) {
-    const e2e::Image last = seen;
-    EXPECT_TRUE(e2e::waitUntil([&] {
-      seen = e2e::grab(*window);
-      return !sameScene(seen, last, sceneRows);
-    })) << "the scene stopped changing after change " << change;
-  }
-  ASSERT_TRUE(viewer.running());
+  // A flick sets the ball spinning: the scene must then go on changing from frame to frame.
+  reliability::flick(*viewer);
+  EXPECT_TRUE(reliability::sceneKeepsChanging(*viewer)) << "the scene stopped changing";
+  ASSERT_TRUE(process.running());
 
-  e2e::keyAt(main.x + main.width / 2, main.y + sceneRows / 2, "Escape");
-  const std::optional<int> status = viewer.waitExit();
+  e2e::keyAt(viewer->mainRect.x + viewer->mainRect.width / 2,
+             viewer->mainRect.y + viewer->sceneRows() / 2, "Escape");
+  const std::optional<int> status = process.waitExit();
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(viewer.output(), expected);
+  EXPECT_EQ(process.output(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

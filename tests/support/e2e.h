@@ -41,8 +41,9 @@ public:
   const std::string &output();
   // Complete lines of stdout read so far.
   std::vector<std::string> lines();
-  // Waits until a complete stdout line satisfies `match`; returns it, or nullopt after `bound`.
-  // Lines already seen count; `fromLine` skips the first lines.
+  // Waits until a complete stdout line satisfies `match`; returns it, or nullopt after `bound`
+  // (or as soon as stdout has been closed without such a line). Lines already seen count;
+  // `fromLine` skips the first lines.
   std::optional<std::string> waitForLine(const std::function<bool(const std::string &)> &match,
                                          Millis bound = kWaitBound, size_t fromLine = 0);
 

@@ -82,7 +82,7 @@ Process::Process(const std::vector<std::string> &argv, const std::string &workin
     // Only async-signal-safe calls from here on.
     setpgid(0, 0);
     dup2(fds[1], STDOUT_FILENO);
-    int devNull = open("/dev/null", O_RDONLY);
+    int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);  // the dup2 copy stays open
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
     execve(program.c_str(), cArgs.data(), cEnv.data());

@@ -121,7 +121,7 @@ Controls findControls(const e2e::Image &panel) {
     for (int y = top; y < bottom; ++y)
       for (int xx = x0; xx < x; ++xx)
         if (differs(xx, y)) { y0 = std::min(y0, y); y1 = std::max(y1, y); }
-    blocks.push_back({x0, y0, x - x0, y1 - y0 + 1});
+    if (y1 - y0 + 1 >= 20) blocks.push_back({x0, y0, x - x0, y1 - y0 + 1});
   }
   Controls c;
   if (blocks.size() == 2) c = {blocks[0], blocks[1], true};
@@ -183,13 +183,13 @@ protected:
       return controls.found;
     })) << "the panel shows no ball and Zoom control";
     view.panelHeight = panelWhere.height;
-    ASSERT_TRUE(e2e::waitUntil([&] { return landmarksSeen(e2e::grab(window), view).empty(); }))
-        << "the first frame never showed " << landmarksSeen(e2e::grab(window), view);
+    ASSERT_TRUE(e2e::waitUntil([&] { return missingLandmarks(e2e::grab(window), view).empty(); }))
+        << "the first frame never showed " << missingLandmarks(e2e::grab(window), view);
   }
 
-  // Names of the landmarks that the image does not show where `v` puts them; landmarks that
-  // fall outside the viewport or under the panel are not looked at.
-  std::string landmarksSeen(const e2e::Image &image, const View &v) const {
+  // The landmarks that the image does not show where `v` puts them, with what is there
+  // instead; landmarks outside the viewport or under the panel are not looked at.
+  std::string missingLandmarks(const e2e::Image &image, const View &v) const {
     std::string missing;
     for (const Landmark &mark : landmarks) {
       const ScreenPoint at = project(v, mark.x, mark.y, mark.z);
@@ -225,7 +225,7 @@ protected:
   bool keepsChanging(int times) const {
     e2e::Image last = grabScene();
     for (int i = 0; i < times; ++i) {
-      if (!e2e::waitUntil([&] { return !sameRows(grabScene(), last, sceneRows()); }, e2e::Millis(5000))) return false;
+      if (!e2e::waitUntil([&] { return !sameRows(grabScene(), last, sceneRows()); })) return false;
       last = grabScene();
     }
     return true;
@@ -303,7 +303,7 @@ TEST_F(Viewer, FirstFrameShowsTheSceneFromAboveCentredOverThePanel) {
   EXPECT_GT(z.y, origin.y);
 
   const e2e::Image frame = settledScene();
-  EXPECT_EQ(landmarksSeen(frame, view), "");
+  EXPECT_EQ(missingLandmarks(frame, view), "");
   for (const ScreenPoint corner : {ScreenPoint{3, 3}, ScreenPoint{496, 3}, ScreenPoint{3, sceneRows() - 4.0}})
     EXPECT_TRUE(hueNear(frame, corner, Hue::Black)) << corner.x << "," << corner.y;
 }
@@ -364,7 +364,7 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
     if (step.pixelsUp > 0) EXPECT_LT(distanceFromCentre(zoomed), distanceFromCentre(base) - 10);
     else EXPECT_GT(distanceFromCentre(zoomed), distanceFromCentre(base) + 10);
     std::string missing;
-    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), zoomed)).empty(); })) << missing;
+    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), zoomed)).empty(); })) << missing;
     glide(x, y - step.pixelsUp, x, y);
   }
   EXPECT_TRUE(e2e::waitUntil([&] { return sameRows(grabScene(), unzoomed, sceneRows()); }))
@@ -387,7 +387,7 @@ TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
     view.height = size.height;
     where = e2e::rootGeometry(window);
     std::string missing;
-    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), view)).empty(); })) << missing;
+    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
     const e2e::Rect panelNow = e2e::rootGeometry(panelWindow);
     EXPECT_EQ(panelNow.y - where.y, panelAtStart.y - 200);
     EXPECT_EQ(panelNow.width, panelAtStart.width);
@@ -407,7 +407,7 @@ TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
   }
   ASSERT_TRUE(e2e::resize(window, 500, 500));
   std::string missing;
-  EXPECT_TRUE(e2e::waitUntil([&] { return (missing = landmarksSeen(grabScene(), view)).empty(); })) << missing;
+  EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
 }
 
 // With two image files present the reader's header lines are on stdout, buffered in the

@@ -37,9 +37,17 @@ protected:
     panel->add_column(false);
     panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1);
     GLUI_Master.set_glutIdleFunc(idle);
-    ASSERT_TRUE(viewer_test::processEventsUntil([&] { return !e2e::childWindows(mainX11Window).empty(); }));
-    panelHeight = e2e::rootGeometry(e2e::childWindows(mainX11Window).front()).height;
-    ASSERT_GT(panelHeight, 0);
+    // The panel's window may show before it has its final size; wait until the server's
+    // idea of its height and the toolkit's viewport query agree.
+    ASSERT_TRUE(viewer_test::processEventsUntil([&] {
+      const std::vector<e2e::WindowId> children = e2e::childWindows(mainX11Window);
+      if (children.empty()) return false;
+      panelHeight = e2e::rootGeometry(children.front()).height;
+      glutSetWindow(mainWindowId);
+      int x = 0, y = 0, w = 0, h = 0;
+      GLUI_Master.get_viewport_area(&x, &y, &w, &h);
+      return panelHeight > 0 && y == panelHeight && h == 500 - panelHeight;
+    }));
     ASSERT_LT(panelHeight, 500);
   }
 
