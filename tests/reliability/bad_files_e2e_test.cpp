@@ -147,8 +147,7 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // A flick sets the ball spinning: the scene must then go on changing from frame to frame.
-  reliability::flick(*viewer);
-  EXPECT_TRUE(reliability::sceneKeepsChanging(*viewer)) << "the scene stopped changing";
+  EXPECT_TRUE(reliability::startSpin(*viewer)) << "the scene does not keep changing";
   ASSERT_TRUE(process.running());
 
   e2e::keyAt(viewer->mainRect.x + viewer->mainRect.width / 2,

@@ -100,7 +100,7 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable) {
     void *symbol = dlsym(RTLD_NEXT, "glXSwapBuffers");
     memcpy(&next, &symbol, sizeof next);
   }
-  glEnable(0x7777); checkFrame(drawable);
+  checkFrame(drawable);
   next(display, drawable);
   const double now = secondsNow();
   if (now - lastReport >= 0.1) {

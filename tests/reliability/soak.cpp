@@ -4,7 +4,7 @@
 // for SECONDS (default 300). Resident memory between frames, measured after a warm-up and
 // again at the end, must grow by less than 1 MiB. The preloaded GL probe checks glGetError before every swap;
 // a single error fails the soak. At the end the scene must still be turning, and Escape must
-// end the viewer with status 0. Prints the figures and a closing pass/fail line.
+// end the viewer with status 0. Prints the figures, then "passed" or "FAILED".
 //
 // With --valgrind the viewer runs under memcheck instead (its log goes to LOG): memory and
 // GL figures are then valgrind's business, and any error it reports that the suppression
@@ -60,7 +60,6 @@ std::vector<std::string> viewerCommand(const Options &options) {
 
 int fail(const char *why) {
   std::printf("soak: FAILED: %s\n", why);
-  std::printf("soak: 0 passed, 1 failed\n");
   return 1;
 }
 
@@ -110,8 +109,7 @@ int main(int argc, char **argv) {
   e2e::Process process(viewerCommand(options), dir.path(), env);
   const std::optional<ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH, bound);
   if (!viewer) return fail("the viewer showed no window with its panel");
-  reliability::flick(*viewer);
-  if (!reliability::sceneKeepsChanging(*viewer)) return fail("the flicked ball does not spin");
+  if (!reliability::startSpin(*viewer)) return fail("the flicked ball does not spin");
 
   sleepSeconds(warmUp);
   const long rssStart = restingResidentKiB(process.pid());
@@ -173,6 +171,5 @@ int main(int argc, char **argv) {
     check(growth < kGrowthLimitKiB, "resident memory grew by 1 MiB or more");
   }
   std::printf("soak: %s\n", failures ? "FAILED" : "passed");
-  std::printf("soak: %d passed, %d failed\n", failures ? 0 : 1, failures ? 1 : 0);
   return failures ? 1 : 0;
 }

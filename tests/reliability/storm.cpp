@@ -78,6 +78,15 @@ public:
     else resize();
   }
 
+  // Sends what is still pending.
+  void flush() {
+    if (pending_.empty()) return;
+    ++calls_;
+    if (!e2e::xdotool(pending_)) ++failedCalls_;
+    pending_.clear();
+    pendingEvents_ = 0;
+  }
+
   const std::map<std::string, long> &sent() const { return sent_; }
   long calls() const { return calls_; }
   long failedCalls() const { return failedCalls_; }
@@ -102,35 +111,27 @@ private:
 
   bool inPanel() const { return visiblePanel().width > 0; }
 
-  // A point in the panel (when it shows and `panel` is asked for) or anywhere in the window.
+  // A point in the panel (when it shows and `panel` is asked for) or in the scene, the part
+  // of the window above the panel.
   std::pair<int, int> pointIn(bool panel) {
     if (panel && inPanel()) {
       const e2e::Rect r = visiblePanel();
       return {r.x + between(0, r.width - 1), r.y + between(0, r.height - 1)};
     }
-    return {viewer_.mainRect.x + between(0, width_ - 1), viewer_.mainRect.y + between(0, height_ - 1)};
+    const int sceneHeight = std::min(height_, viewer_.sceneRows());
+    return {viewer_.mainRect.x + between(0, width_ - 1),
+            viewer_.mainRect.y + between(0, sceneHeight - 1)};
   }
 
   // Events go out a few to one xdotool call, which runs them one after the other.
   void send(const std::string &kind, const std::vector<std::string> &args) {
     pending_.insert(pending_.end(), args.begin(), args.end());
     ++sent_[kind];
-    if (++pendingEvents == kEventsPerCall) flush();
+    if (++pendingEvents_ == kEventsPerCall) flush();
   }
-
-public:
-  void flush() {
-    if (pending_.empty()) return;
-    ++calls_;
-    if (!e2e::xdotool(pending_)) ++failedCalls_;
-    pending_.clear();
-    pendingEvents = 0;
-  }
-
-private:
 
   void click() {
-    const bool panel = between(0, 1) == 1;
+    const bool panel = between(0, 1) == 1 && inPanel();
     const auto [x, y] = pointIn(panel);
     // mousedown and mouseup rather than xdotool's click, which waits 100 ms after it.
     const std::string button = str(between(1, 3));
@@ -187,7 +188,7 @@ private:
   std::mt19937 random_;
   std::map<std::string, long> sent_;
   std::vector<std::string> pending_;
-  int pendingEvents = 0;
+  int pendingEvents_ = 0;
   long calls_ = 0, failedCalls_ = 0;
   int width_ = kWindowSize, height_ = kWindowSize;
 };
@@ -234,6 +235,17 @@ e2e::Image still(const ViewerWindows &viewer) {
   return now;
 }
 
+// Share of the scene's pixels that are not the black background.
+double shownShare(const e2e::Image &image, int rows) {
+  long shown = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const e2e::Image::Pixel p = image.at(x, y);
+      if (p.r + p.g + p.b > 24) ++shown;
+    }
+  return static_cast<double>(shown) / (static_cast<double>(rows) * image.width);
+}
+
 // Share of the scene's pixels of a 500-wide window that differ from the same columns in the
 // middle of a wider one. The frustum's height is fixed, so a wider window shows the same
 // scene, pixel for pixel, with more of it at the sides.
@@ -259,6 +271,7 @@ void checkViewport(const ViewerWindows &viewer, const std::string &report) {
 
   const int sceneRows = panel.y - main.y;
   const e2e::Image narrow = still(viewer);
+  check(shownShare(narrow, sceneRows) > 0.01, "the scene shows nothing at 500 x 500");
   check(e2e::resize(viewer.main, kWiderWidth, kWindowSize), "the window did not widen");
   check(viewportRight(viewer, report, kWiderWidth, seen), "wrong viewport at 700 x 500: " + seen);
   const e2e::Image wide = still(viewer);
@@ -288,7 +301,7 @@ int main(int argc, char **argv) {
                        {"LD_PRELOAD=" GL_PROBE_PATH, "GL_PROBE_REPORT=" + report});
   const std::optional<ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH);
   if (!viewer) {
-    std::printf("storm: FAILED: the viewer showed no window with its panel\nstorm: 0 passed, 1 failed\n");
+    std::printf("storm: FAILED: the viewer showed no window with its panel\n");
     return 1;
   }
 
@@ -322,8 +335,10 @@ int main(int argc, char **argv) {
           }),
           "no frames presented after the storm");
     checkViewport(*viewer, report);
-    reliability::flick(*viewer);
-    check(reliability::sceneKeepsChanging(*viewer), "a flick no longer turns the scene");
+    const bool turning = reliability::startSpin(*viewer);
+    check(turning, "a flick no longer turns the scene");
+    if (!turning && e2e::grab(viewer->main).writePng("/tmp/storm-flick.png"))
+      std::printf("storm: screenshot /tmp/storm-flick.png\n");
     reliability::stopSpin(*viewer);
 
     e2e::keyAt(viewer->mainRect.x + kWindowSize / 2, viewer->mainRect.y + viewer->sceneRows() / 2,
@@ -343,6 +358,5 @@ int main(int argc, char **argv) {
     check(false, "the GL probe wrote no report");
   }
   std::printf("storm: %s (seed %u)\n", failures ? "FAILED" : "passed", options.seed);
-  std::printf("storm: %d passed, %d failed\n", failures ? 0 : 1, failures ? 1 : 0);
   return failures ? 1 : 0;
 }

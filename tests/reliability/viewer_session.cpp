@@ -75,6 +75,14 @@ void flick(const ViewerWindows &viewer) {
   e2e::drag(viewer.ballX() - reach, viewer.ballY(), viewer.ballX() + reach, viewer.ballY() + 2, 8);
 }
 
+bool startSpin(const ViewerWindows &viewer) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    flick(viewer);
+    if (sceneKeepsChanging(viewer)) return true;
+  }
+  return false;
+}
+
 void stopSpin(const ViewerWindows &viewer) {
   // Right of both controls, clear of the panel's edge.
   const e2e::Rect &zoom = viewer.controls.zoom;

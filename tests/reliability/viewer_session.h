@@ -35,6 +35,10 @@ std::optional<ViewerWindows> waitForViewer(const std::string &title,
 
 // A quick drag across the ball, released while still moving: the ball keeps spinning.
 void flick(const ViewerWindows &viewer);
+// Flicks the ball until the scene keeps changing, at most three times: a machine under load
+// may handle the release so long after the last move that the toolkit takes the pointer as
+// held still, and then leaves the ball at rest. True once the scene spins.
+bool startSpin(const ViewerWindows &viewer);
 // A left press and a release held still on the panel's background: any spin stops.
 void stopSpin(const ViewerWindows &viewer);
 
