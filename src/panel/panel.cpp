@@ -92,6 +92,9 @@ void Panel::reshape(int width, int height) {
 
 void Panel::display() {
   ++toolkit().panelRedraws;
+  // Whatever asked for this drawing, it shows every change so far.
+  redrawOwed_ = false;
+  drawnAtMs_ = glutGet(GLUT_ELAPSED_TIME);
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -157,9 +160,24 @@ void Panel::keyboard(unsigned char key) {
 }
 
 void Panel::idle() {
-  if (focused_ == nullptr || !focused_->wantsIdle()) return;
+  if (focused_ != nullptr && focused_->wantsIdle()) stepOwnMotion(*focused_);
+  // Also after the motion has ended: its last steps may still be owed, and a ball at rest
+  // must not stay drawn behind its live variable.
+  if (redrawOwed_) postOwedRedrawWhenDue();
+}
+
+// The live variable and the main window follow every step; the panel's own picture is
+// owed and drawn at its own pace.
+void Panel::stepOwnMotion(Control &control) {
   if (glutGetWindow() != window_) glutSetWindow(window_);
-  if (focused_->idleStep()) liveVariableChanged(*focused_);
+  if (!control.idleStep()) return;
+  redisplayMainWindow();
+  if (control.showsValue()) redrawOwed_ = true;
+}
+
+void Panel::postOwedRedrawWhenDue() {
+  if (glutGet(GLUT_ELAPSED_TIME) - drawnAtMs_ < kOwnMotionRedrawIntervalMs) return;
+  glutPostWindowRedisplay(window_);
 }
 
 Control *Panel::controlAt(int x, int y) const {
@@ -185,9 +203,14 @@ void Panel::stopAllMotion() {
   for (Control *control : focusOrder_) control->stopMotion();
 }
 
+// A drag's changes come at the pace of the pointer's events, so each is drawn at once.
 void Panel::liveVariableChanged(const Control &control) const {
-  if (mainGraphicsWindow_ != 0) glutPostWindowRedisplay(mainGraphicsWindow_);
+  redisplayMainWindow();
   if (control.showsValue()) glutPostWindowRedisplay(window_);
+}
+
+void Panel::redisplayMainWindow() const {
+  if (mainGraphicsWindow_ != 0) glutPostWindowRedisplay(mainGraphicsWindow_);
 }
 
 }  // namespace glui_detail

@@ -12,6 +12,11 @@
 
 namespace glui_detail {
 
+// A control that moves by itself (the spinning ball) changes on every idle pass, far more
+// often than a screen shows pictures, and each drawing of the panel costs a buffer swap.
+// The panel draws such motion at most this often, about thirty times a second.
+constexpr int kOwnMotionRedrawIntervalMs = 33;
+
 class Panel final : public GLUI {
 public:
   // `window` is the panel's own subwindow of `parentWindow`; the panel keeps the width
@@ -40,7 +45,8 @@ public:
   void motion(int x, int y);
   void keyboard(unsigned char key);
 
-  // One idle pass: the focused control's idle step, with the panel's window current.
+  // One idle pass: the focused control's idle step, with the panel's window current, and
+  // the redraw that an earlier step left owed once it is due.
   void idle();
 
 private:
@@ -57,6 +63,9 @@ private:
   void moveFocusOn();
   void stopAllMotion();
   void liveVariableChanged(const Control &control) const;
+  void redisplayMainWindow() const;
+  void stepOwnMotion(Control &control);
+  void postOwedRedrawWhenDue();
   void drawControls() const;
 
   const int window_;
@@ -71,6 +80,8 @@ private:
   std::vector<Control *> focusOrder_;  // the order of creation, which Tab follows
   Control *focused_ = nullptr;
   Control *captured_ = nullptr;  // holds the pointer from a left press to its release
+  bool redrawOwed_ = false;      // a control moved by itself since the panel was last drawn
+  int drawnAtMs_ = 0;            // GLUT_ELAPSED_TIME of the last drawing
 };
 
 // A panel's height before any control is in it.

@@ -112,13 +112,29 @@ void RotationControl::draw(const DrawContext &context) const {
   glShadeModel(GL_SMOOTH);
 
   glMultMatrixf(live_);
-  patternedSphere();
+  drawSphere();
 
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopAttrib();
+}
+
+// The sphere never changes shape, only its turn; a spinning ball is redrawn many times a
+// second, so its thousand-odd vertices and their sines are worked out once, into a list.
+void RotationControl::drawSphere() const {
+  if (sphereList_ == 0) {
+    sphereList_ = glGenLists(1);
+    if (sphereList_ != 0) {
+      glNewList(sphereList_, GL_COMPILE);
+      patternedSphere();
+      glEndList();
+    }
+  }
+  // Without a list to spare the sphere is still drawn, the slow way.
+  if (sphereList_ != 0) glCallList(sphereList_);
+  else patternedSphere();
 }
 
 }  // namespace glui_detail

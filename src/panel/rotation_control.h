@@ -28,10 +28,14 @@ public:
 
 private:
   void writeLiveVariable();
+  void drawSphere() const;
 
   float ownMatrix_[16] = {};
   float *live_;
   Trackball trackball_;
+  // The sphere's display list in the panel's GL context, where alone the ball is drawn;
+  // 0 until the first drawing compiles it.
+  mutable GLuint sphereList_ = 0;
 };
 
 }  // namespace glui_detail

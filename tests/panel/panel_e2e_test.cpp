@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
+#include "panel.h"
 #include "panel_metrics.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using glui_detail::kColumnGap;
 using glui_detail::kControlSize;
 using glui_detail::kMargin;
+using glui_detail::kOwnMotionRedrawIntervalMs;
 
 constexpr int kPanelHeight = 80;
 constexpr double kBallRadius = kControlSize / 2.0 * 0.92;  // the sphere inside the ball's well
@@ -33,8 +35,13 @@ struct Point {
 
 class PanelHost : public testing::Test {
 protected:
+  explicit PanelHost(std::vector<std::string> hostArguments = {})
+      : hostArguments_(std::move(hostArguments)) {}
+
   void SetUp() override {
-    host_ = std::make_unique<e2e::Process>(std::vector<std::string>{PANEL_HOST});
+    std::vector<std::string> command{PANEL_HOST};
+    command.insert(command.end(), hostArguments_.begin(), hostArguments_.end());
+    host_ = std::make_unique<e2e::Process>(command);
     const auto window = e2e::findWindow("panel_host");
     ASSERT_TRUE(window) << "the host's window never appeared";
     main_ = *window;
@@ -159,6 +166,7 @@ protected:
     });
   }
 
+  std::vector<std::string> hostArguments_;
   std::unique_ptr<e2e::Process> host_;
   e2e::WindowId main_ = 0, panelWindow_ = 0;
   e2e::Rect mainRect_, panelRect_;
@@ -327,6 +335,74 @@ TEST_F(PanelHost, FlickKeepsTheBallTurningByTheSameStep) {
   const double step2 = std::remainder(std::atan2(c[8], c[10]) - std::atan2(b[8], b[10]), 2 * M_PI);
   EXPECT_GT(step1, 0.0) << "turning right, as flicked";
   EXPECT_NEAR(step1, step2, 1e-4);
+}
+
+// A report of idle passes: "idle PASSES ms ELAPSED", and the panel's drawings before it.
+struct IdleReport {
+  size_t line;
+  unsigned long passes;
+  long elapsedMs;
+  unsigned long panelDrawings;
+};
+
+std::vector<IdleReport> idleReports(const std::vector<std::string> &lines, size_t from) {
+  std::vector<IdleReport> reports;
+  unsigned long drawn = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    unsigned long passes = 0, value = 0;
+    long ms = 0;
+    if (std::sscanf(lines[i].c_str(), "panel drawn %lu", &value) == 1) drawn = value;
+    if (i >= from && std::sscanf(lines[i].c_str(), "idle %lu ms %ld", &passes, &ms) == 2)
+      reports.push_back({i, passes, ms, drawn});
+  }
+  return reports;
+}
+
+// The spin moves the live matrix on every idle pass, but the panel, whose every drawing
+// costs a buffer swap, draws the ball at its own pace: successive drawings at least an
+// interval apart.
+TEST_F(PanelHost, SpinTurnsTheMatrixOnEveryPassAndDrawsTheBallAtItsOwnPace) {
+  flick();
+  ASSERT_TRUE(keepsTurning(lines().size()));
+  const size_t from = lines().size();
+  // Two reports at least 300 ms and 200 passes apart.
+  std::vector<IdleReport> reports;
+  ASSERT_TRUE(e2e::waitUntil([&] {
+    reports = idleReports(lines(), from);
+    return reports.size() >= 3 && reports.back().elapsedMs - reports.front().elapsedMs >= 300;
+  }));
+  const IdleReport &first = reports.front(), &last = reports.back();
+  EXPECT_EQ(count("rotation", first.line) - count("rotation", last.line),
+            last.passes - first.passes)
+      << "a pass left the matrix as it was";
+  const long elapsedMs = last.elapsedMs - first.elapsedMs;
+  const unsigned long drawings = last.panelDrawings - first.panelDrawings;
+  EXPECT_GE(drawings, 1u) << "the spinning ball was not drawn in " << elapsedMs << " ms";
+  EXPECT_LE(drawings, static_cast<unsigned long>(elapsedMs / kOwnMotionRedrawIntervalMs + 1))
+      << "in " << elapsedMs << " ms and " << last.passes - first.passes << " passes";
+}
+
+// A damped spin ends by itself; its last steps are drawn all the same.
+class DampedPanelHost : public PanelHost {
+protected:
+  DampedPanelHost() : PanelHost({"--spin", "0.95"}) {}
+};
+
+TEST_F(DampedPanelHost, BallIsDrawnAfterTheLastStepOfItsSpin) {
+  const size_t before = lines().size();
+  flick();
+  ASSERT_TRUE(keepsTurning(before, 20));
+  ASSERT_TRUE(comesToRest(before));
+  const auto drawnAfterLastStep = [&] {
+    const auto all = lines();
+    size_t lastStep = 0;
+    for (size_t i = before; i < all.size(); ++i)
+      if (startsWith(all[i], "rotation")) lastStep = i;
+    for (size_t i = lastStep + 1; i < all.size(); ++i)
+      if (startsWith(all[i], "panel drawn")) return true;
+    return false;
+  };
+  EXPECT_TRUE(e2e::waitUntil(drawnAfterLastStep)) << "the ball rests drawn behind its matrix";
 }
 
 struct Stopper {

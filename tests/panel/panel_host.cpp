@@ -1,13 +1,17 @@
 // A small program for the end-to-end tests: a 500 x 500 window at (200, 200) with a panel
 // that holds the viewer's two controls, made by the same calls in the same order. It
-// prints its live variables whenever they change, each of its own window's events, and a
-// count of idle passes every hundred passes, one flushed line each on stdout.
+// prints its live variables whenever they change, each of its own window's events, the
+// panel's count of drawings whenever it grows, and a count of idle passes with the time
+// every hundred passes, one flushed line each on stdout.
+//   panel_host [--spin DAMPING]   (the ball's spin factor; 1, undamped, as the viewer's)
 #include <GL/glui.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "toolkit.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ float sceneOffset[3] = {0.0f, 0.0f, 0.0f};
 float printedRotation[16];
 float printedZoom;
 bool printedAny = false;
+unsigned long printedPanelDrawings = 0;
 unsigned long idlePasses = 0;
 constexpr unsigned long kIdleReportEvery = 100;
 
@@ -43,6 +48,14 @@ void printLiveVariablesIfChanged() {
     printLine("zoom %.9g", sceneOffset[2]);
   }
   printedAny = true;
+}
+
+// Printed before this pass's live variables: the drawings counted came before its step.
+void printPanelDrawingsIfMore() {
+  const unsigned long drawn = glui_detail::toolkit().panelRedraws;
+  if (drawn == printedPanelDrawings) return;
+  printedPanelDrawings = drawn;
+  printLine("panel drawn %lu", drawn);
 }
 
 void display() {
@@ -77,8 +90,10 @@ void motion(int x, int y) {
 void passiveMotion(int x, int y) { printLine("passive %d %d", x, y); }
 
 void idle() {
+  printPanelDrawingsIfMore();
   printLiveVariablesIfChanged();
-  if (++idlePasses % kIdleReportEvery == 0) printLine("idle %lu", idlePasses);
+  if (++idlePasses % kIdleReportEvery == 0)
+    printLine("idle %lu ms %d", idlePasses, glutGet(GLUT_ELAPSED_TIME));
   if (glutGetWindow() != mainWindowId) glutSetWindow(mainWindowId);
   glutPostRedisplay();
 }
@@ -87,6 +102,8 @@ void idle() {
 
 int main(int argc, char **argv) {
   glutInit(&argc, argv);
+  float spin = 1.0f;
+  if (argc == 3 && std::strcmp(argv[1], "--spin") == 0) spin = std::strtof(argv[2], nullptr);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(500, 500);
   glutInitWindowPosition(200, 200);
@@ -100,7 +117,7 @@ int main(int argc, char **argv) {
 
   GLUI *panel = GLUI_Master.create_glui_subwindow(mainWindowId, GLUI_SUBWINDOW_BOTTOM);
   panel->set_main_gfx_window(mainWindowId);
-  panel->add_rotation("Rotacao", viewRotation, -1)->set_spin(1.0);
+  panel->add_rotation("Rotacao", viewRotation, -1)->set_spin(spin);
   panel->add_column(false);
   panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1)->set_speed(0.02);
   GLUI_Master.set_glutIdleFunc(idle);
