@@ -34,6 +34,8 @@ public:
   virtual void press(int x, int y, Modifiers held) = 0;
   virtual bool drag(int x, int y) = 0;  // true when the live variable changed
   virtual void release() = 0;
+  // An idle pass ran while this control held the drag.
+  virtual void idlePassedDuringDrag() {}
 
   // Idle processing, for a control that keeps moving by itself.
   virtual bool wantsIdle() const { return false; }

@@ -160,6 +160,7 @@ void Panel::keyboard(unsigned char key) {
 }
 
 void Panel::idle() {
+  if (captured_ != nullptr) captured_->idlePassedDuringDrag();
   if (focused_ != nullptr && focused_->wantsIdle()) stepOwnMotion(*focused_);
   // Also after the motion has ended: its last steps may still be owed, and a ball at rest
   // must not stay drawn behind its live variable.

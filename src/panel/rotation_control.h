@@ -18,6 +18,7 @@ public:
   void press(int x, int y, Modifiers held) override;
   bool drag(int x, int y) override;
   void release() override;
+  void idlePassedDuringDrag() override { trackball_.idlePassed(); }
 
   bool wantsIdle() const override { return trackball_.spinning(); }
   bool idleStep() override;

@@ -24,12 +24,14 @@ bool Trackball::move(double pointerX, double pointerY, int timeMs) {
   lastStep_ = step;
   lastMoveMs_ = timeMs;
   movedSincePress_ = true;
+  movedSinceIdlePass_ = true;
   return true;
 }
 
 void Trackball::release(int timeMs, float spinFactor) {
   spinFactor_ = spinFactor;
-  spinning_ = spinFactor > 0.0f && movedSincePress_ && timeMs - lastMoveMs_ <= kStillAfterMs;
+  const bool inMotion = movedSinceIdlePass_ || timeMs - lastMoveMs_ <= kStillAfterMs;
+  spinning_ = spinFactor > 0.0f && movedSincePress_ && inMotion;
 }
 
 bool Trackball::spinStep() {

@@ -7,7 +7,9 @@
 
 namespace glui_detail {
 
-// A release counts as "in motion" when the last pointer move was at most this long ago.
+// A release counts as "in motion" when the last pointer move was at most this long ago, or
+// when no idle pass has run since it: the event loop then handled the move and the release
+// in one go, however late it got to them on a busy machine.
 constexpr int kStillAfterMs = 100;
 
 // A damped spin ends once its step has shrunk below this angle (radians).
@@ -23,6 +25,9 @@ public:
   bool move(double pointerX, double pointerY, int timeMs);
   // Ends the drag; spins on when the pointer was still moving and `spinFactor` allows.
   void release(int timeMs, float spinFactor);
+  // A pass of the idle handler has run: a pointer that makes no move before the next pass
+  // is being held still.
+  void idlePassed() { movedSinceIdlePass_ = false; }
 
   // One idle pass of a spin: the last step again, scaled by the spin factor; true when
   // the rotation changed.
@@ -42,6 +47,7 @@ private:
   Quaternion lastStep_;
   int lastMoveMs_ = 0;
   bool movedSincePress_ = false;
+  bool movedSinceIdlePass_ = false;
   bool spinning_ = false;
   double spinFactor_ = 0.0;
 };

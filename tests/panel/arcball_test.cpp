@@ -145,10 +145,13 @@ protected:
   const Disc disc{50.0, 50.0, 40.0};
   Trackball ball;
 
-  void flick(int releaseMs) {
+  // A drag to the right, released at `releaseMs`; the last move at 1010. Unless the release
+  // comes in the same batch of events as that move, an idle pass runs in between.
+  void flick(int releaseMs, bool idlePassBeforeRelease = true) {
     ball.press(disc, 50, 50);
     ball.move(54, 50, 1000);
     ball.move(58, 50, 1010);
+    if (idlePassBeforeRelease) ball.idlePassed();
     ball.release(releaseMs, 1.0f);
   }
 };
@@ -190,6 +193,11 @@ TEST_F(TrackballTest, ReleaseAfterHoldingStillRests) {
   flick(1010 + kStillAfterMs + 1);
   EXPECT_FALSE(ball.spinning());
   EXPECT_FALSE(ball.spinStep());
+}
+
+TEST_F(TrackballTest, ReleaseHandledWithItsLastMoveSpinsHoweverLate) {
+  flick(1010 + 10 * kStillAfterMs, false);
+  EXPECT_TRUE(ball.spinning());
 }
 
 TEST_F(TrackballTest, ReleaseWithoutAnyMoveRests) {
