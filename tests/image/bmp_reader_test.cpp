@@ -73,13 +73,7 @@ bmp::File withGap(int width, int height, uint32_t infoHeaderSize, size_t gapByte
   return file;
 }
 
-// A header that claims these sizes, with no pixel data after it.
-bmp::File sizesOnly(int32_t width, int32_t height) {
-  bmp::File file;
-  file.header.width = width;
-  file.header.height = height;
-  return file;
-}
+using bmp::sizesOnly;
 
 Expect image(int width, int height, const char *signature = "BM", int headerSize = 40) {
   return {true, Record::Image, height, width, bmp::bufferRows(width, height),

@@ -71,6 +71,13 @@ File standardFile(int width, int height) {
   return file;
 }
 
+File sizesOnly(int32_t width, int32_t height) {
+  File file;
+  file.header.width = width;
+  file.header.height = height;
+  return file;
+}
+
 void writeFile(const std::string &path, const Bytes &bytes) {
   FILE *out = std::fopen(path.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write " + path);

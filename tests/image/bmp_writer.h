@@ -45,6 +45,8 @@ Bytes bufferRows(int width, int height);
 
 // A complete standard 24-bit file of testColour pixels.
 File standardFile(int width, int height);
+// A header that claims these sizes, with no pixel data after it.
+File sizesOnly(int32_t width, int32_t height);
 
 void writeFile(const std::string &path, const Bytes &bytes);
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The reader tests write thousands of small files: in memory (/dev/shm) that takes a tenth of
-// the time it takes on a disk.
 std::string tempBase() {
   const char *base = std::getenv("TMPDIR");
   if (base && *base) return base;
@@ -21,16 +19,7 @@ std::string tempBase() {
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = tempBase() + "/image-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+TempDir::TempDir() : TempFolder("image-test", tempBase()) {}
 
 std::string captureStdout(const std::function<void()> &body) {
   const int capture = memfd_create("captured-stdout", MFD_CLOEXEC);

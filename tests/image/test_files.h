@@ -5,18 +5,13 @@
 #include <functional>
 #include <string>
 
-class TempDir {
+#include "temp_folder.h"
+
+// In memory (/dev/shm) where there is one and $TMPDIR is not set: the reader tests write
+// thousands of small files, and there that takes a tenth of the time it takes on a disk.
+class TempDir : public TempFolder {
 public:
   TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-
-  const std::string &path() const { return path_; }
-  std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
 };
 
 // Runs `body` with file descriptor 1 redirected to a temporary file; returns what was written.

@@ -18,6 +18,8 @@
 
 #include "e2e.h"
 #include "scene_projection.h"
+#include "temp_folder.h"
+#include "viewer_windows.h"
 
 namespace {
 
@@ -61,12 +63,6 @@ struct ConeSide {
 
 class Textures : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/textures-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-
   void TearDown() override {
     if (HasFailure() && frame.width > 0) {
       const std::string png = (fs::temp_directory_path() / (std::string("textures-e2e-") +
@@ -74,11 +70,10 @@ protected:
       if (frame.writePng(png)) std::fprintf(stderr, "the frame looked at: %s\n", png.c_str());
     }
     process.reset();
-    fs::remove_all(dir);
   }
 
   void copyDefaultTexture(const char *name) {
-    fs::copy_file(fs::path(VIEWER_RUN_DIR) / name, dir / name);
+    fs::copy_file(fs::path(VIEWER_RUN_DIR) / name, dir.file(name));
   }
 
   // Starts the viewer in the temporary folder and waits until it shows a frame that has
@@ -86,18 +81,15 @@ protected:
   // where the outer cone stands and the yellow marker where the projection puts it. The
   // panel may first be mapped smaller than its final size, and the projection depends on it.
   void start() {
-    process = std::make_unique<e2e::Process>(std::vector<std::string>{VIEWER_PATH}, dir.string());
-    const std::optional<e2e::WindowId> found = e2e::findWindow(VIEWER_PATH);
-    ASSERT_TRUE(found) << "no viewer window";
-    window = *found;
-    where = e2e::rootGeometry(window);
-    ASSERT_TRUE(e2e::waitUntil([&] { return !e2e::childWindows(window).empty(); }));
-    const e2e::WindowId panel = e2e::childWindows(window).front();
+    process = std::make_unique<e2e::Process>(std::vector<std::string>{VIEWER_PATH}, dir.path());
+    const std::optional<viewer_test::ViewerWindows> found = viewer_test::waitForViewer(VIEWER_PATH);
+    ASSERT_TRUE(found) << "no viewer window with its panel";
+    viewer = *found;
     e2e::Image last;
     int lastPanelHeight = -1;
     ASSERT_TRUE(e2e::waitUntil([&] {
-      view.panelHeight = e2e::rootGeometry(panel).height;
-      const e2e::Image now = e2e::grab(window);
+      view.panelHeight = e2e::rootGeometry(viewer.panel).height;
+      const e2e::Image now = e2e::grab(viewer.main);
       const ScreenPoint cone = onOuterCone(27, 5.0), marker = project(view, 5.0, 4.0, 5.0);
       const e2e::Image::Pixel c = now.at(static_cast<int>(cone.x), static_cast<int>(cone.y));
       const e2e::Image::Pixel m = now.at(static_cast<int>(marker.x), static_cast<int>(marker.y));
@@ -173,17 +165,15 @@ protected:
   }
 
   void endWithEscape() {
-    e2e::keyAt(where.x + 250, where.y + 30, "Escape");
-    const std::optional<int> status = process->waitExit();
+    const std::optional<int> status = viewer_test::endWithEscape(viewer, *process);
     ASSERT_TRUE(status) << "Escape did not end the viewer";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
 
-  fs::path dir;
+  TempFolder dir{"textures-e2e"};
   std::unique_ptr<e2e::Process> process;
-  e2e::WindowId window = 0;
-  e2e::Rect where;
+  viewer_test::ViewerWindows viewer;
   View view;
   e2e::Image frame;
 };

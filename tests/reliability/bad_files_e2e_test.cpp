@@ -37,15 +37,10 @@ struct Situation {
   bmp::Bytes bytes;  // for File
 };
 
-bmp::File withSizes(int32_t width, int32_t height) {
-  bmp::File file;
-  file.header.width = width;
-  file.header.height = height;
-  return file;
-}
+using bmp::sizesOnly;
 
 bmp::File withBitsPerPixel(uint16_t bits, size_t paletteEntries) {
-  bmp::File file = withSizes(2, 2);
+  bmp::File file = sizesOnly(2, 2);
   file.header.bitsPerPixel = bits;
   file.gap.assign(4 * paletteEntries, 0x40);
   const size_t rowBytes = (bits * 2 / 8 + 3) / 4 * 4;
@@ -77,15 +72,15 @@ const std::vector<Situation> situations = {
     file("CutBeforeBitsPerPixel", bmp::standardFile(2, 2), 26),
     file("CutAfterBitsPerPixel", bmp::standardFile(2, 2), 40),
     file("CutInPixels", bmp::standardFile(5, 4), 54 + 30),
-    file("ZeroSizes", withSizes(0, 0)),
-    file("ZeroWidth", withSizes(0, 7)),
+    file("ZeroSizes", sizesOnly(0, 0)),
+    file("ZeroWidth", sizesOnly(0, 7)),
     file("NegativeHeight", bmp::standardFile(4, -4)),
     // Empty buffers, but sizes that no texture can take.
-    file("WidthMaxHeightZero", withSizes(INT32_MAX, 0)),
-    file("HeightMaxWidthZero", withSizes(0, INT32_MAX)),
+    file("WidthMaxHeightZero", sizesOnly(INT32_MAX, 0)),
+    file("HeightMaxWidthZero", sizesOnly(0, INT32_MAX)),
     // A buffer larger than 2^31 - 1 bytes: one widest row, and a product past the limit.
-    file("WidthMaxOneRow", withSizes(INT32_MAX, 1)),
-    file("ProductOverLimit", withSizes(65536, 32768)),
+    file("WidthMaxOneRow", sizesOnly(INT32_MAX, 1)),
+    file("ProductOverLimit", sizesOnly(65536, 32768)),
     file("DataOffsetPastEnd", withDataOffset(1u << 20)),
 };
 
@@ -143,16 +138,14 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
       readerOutput(bytesOf(dir.file("zorv.bmp"))) + readerOutput(bytesOf(dir.file("mandril.bmp")));
 
   e2e::Process process({VIEWER_PATH}, dir.path());
-  const std::optional<reliability::ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH);
+  const std::optional<viewer_test::ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // A flick sets the ball spinning: the scene must then go on changing from frame to frame.
   EXPECT_TRUE(reliability::startSpin(*viewer)) << "the scene does not keep changing";
   ASSERT_TRUE(process.running());
 
-  e2e::keyAt(viewer->mainRect.x + viewer->mainRect.width / 2,
-             viewer->mainRect.y + viewer->sceneRows() / 2, "Escape");
-  const std::optional<int> status = process.waitExit();
+  const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);

@@ -28,7 +28,7 @@
 namespace {
 
 using reliability::ProbeReport;
-using reliability::ViewerWindows;
+using viewer_test::ViewerWindows;
 
 constexpr long kGrowthLimitKiB = 1024;
 constexpr int kValgrindErrorStatus = 97;
@@ -107,7 +107,7 @@ int main(int argc, char **argv) {
               underValgrind ? " under valgrind memcheck" : "", warmUp);
 
   e2e::Process process(viewerCommand(options), dir.path(), env);
-  const std::optional<ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH, bound);
+  const std::optional<ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH, bound);
   if (!viewer) return fail("the viewer showed no window with its panel");
   if (!reliability::startSpin(*viewer)) return fail("the flicked ball does not spin");
 
@@ -124,11 +124,9 @@ int main(int argc, char **argv) {
   }
   const long rssEnd = restingResidentKiB(process.pid());
   const std::optional<ProbeReport> atEnd = reliability::readProbeReport(probeReport);
-  const bool stillSpinning = reliability::sceneKeepsChanging(*viewer);
+  const bool stillSpinning = viewer_test::sceneKeepsChanging(*viewer);
 
-  e2e::keyAt(viewer->mainRect.x + viewer->mainRect.width / 2,
-             viewer->mainRect.y + viewer->sceneRows() / 2, "Escape");
-  const std::optional<int> status = process.waitExit(bound);
+  const std::optional<int> status = viewer_test::endWithEscape(*viewer, process, bound);
   const bool exitedZero = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 
   int failures = 0;

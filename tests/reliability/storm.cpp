@@ -34,7 +34,7 @@
 namespace {
 
 using reliability::ProbeReport;
-using reliability::ViewerWindows;
+using viewer_test::ViewerWindows;
 
 constexpr int kWindowSize = 500;
 constexpr int kWiderWidth = 700;
@@ -228,7 +228,7 @@ e2e::Image still(const ViewerWindows &viewer) {
   e2e::waitUntil([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     now = e2e::grab(viewer.main);
-    const bool same = reliability::sameRows(now, last, std::min(now.height, last.height));
+    const bool same = e2e::sameRows(now, last, std::min(now.height, last.height));
     last = now;
     return same;
   });
@@ -299,7 +299,7 @@ int main(int argc, char **argv) {
   const std::string report = dir.file("gl-probe.txt");
   e2e::Process process({VIEWER_PATH}, dir.path(),
                        {"LD_PRELOAD=" GL_PROBE_PATH, "GL_PROBE_REPORT=" + report});
-  const std::optional<ViewerWindows> viewer = reliability::waitForViewer(VIEWER_PATH);
+  const std::optional<ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
   if (!viewer) {
     std::printf("storm: FAILED: the viewer showed no window with its panel\n");
     return 1;
@@ -341,9 +341,7 @@ int main(int argc, char **argv) {
       std::printf("storm: screenshot /tmp/storm-flick.png\n");
     reliability::stopSpin(*viewer);
 
-    e2e::keyAt(viewer->mainRect.x + kWindowSize / 2, viewer->mainRect.y + viewer->sceneRows() / 2,
-               "Escape");
-    const std::optional<int> status = process.waitExit();
+    const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);
     check(status.has_value(), "Escape did not end the viewer");
     if (status)
       check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0, "the viewer did not end with status 0");

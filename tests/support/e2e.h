@@ -76,6 +76,11 @@ struct Image {
   bool writePng(const std::string &path) const;  // for failure reports; uses ImageMagick
 };
 
+// True when both screenshots are as wide and their first `rows` rows are the same byte for
+// byte (false when either is lower than `rows` or `rows` is negative): whether the top part
+// of a window, such as a scene above a panel, changed between two screenshots.
+bool sameRows(const Image &a, const Image &b, int rows);
+
 using WindowId = unsigned long;
 
 // The top-level window titled exactly `title` once it is mapped, or nullopt after `bound`.

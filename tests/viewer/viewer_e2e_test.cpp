@@ -4,7 +4,6 @@
 // (scene_projection.h), never from earlier screenshots.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 
 #include "e2e.h"
 #include "scene_projection.h"
+#include "temp_folder.h"
+#include "viewer_windows.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 using viewer_test::project;
 using viewer_test::ScreenPoint;
 using viewer_test::View;
+using viewer_test::ViewerWindows;
+using e2e::sameRows;
 
 enum class Hue { Red, Green, Blue, Yellow, Black };
 
@@ -78,54 +81,11 @@ bool hueNear(const e2e::Image &image, ScreenPoint at, Hue hue) {
   return false;
 }
 
-bool sameRows(const e2e::Image &a, const e2e::Image &b, int rows) {
-  if (a.width != b.width || a.height < rows || b.height < rows) return false;
-  const size_t bytes = static_cast<size_t>(rows) * a.width * 3;
-  return std::equal(a.rgb.begin(), a.rgb.begin() + bytes, b.rgb.begin());
-}
-
 bool allBlack(const e2e::Image &image) {
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       if (!hasHue(image.at(x, y), Hue::Black)) return false;
   return true;
-}
-
-// The two controls, found on a screenshot of the panel as the first two blocks of columns
-// that differ from its background above the label line, left to right. The panel's bevelled
-// edge is left out.
-struct Controls {
-  e2e::Rect ball, zoom;
-  bool found = false;
-};
-
-Controls findControls(const e2e::Image &panel) {
-  const e2e::Image::Pixel background = panel.at(panel.width - 10, panel.height / 2);
-  auto differs = [&](int x, int y) {
-    const e2e::Image::Pixel p = panel.at(x, y);
-    return std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 48;
-  };
-  const int edge = 4, top = edge, bottom = panel.height * 7 / 10;
-  auto columnDiffers = [&](int x) {
-    for (int y = top; y < bottom; ++y)
-      if (differs(x, y)) return true;
-    return false;
-  };
-  std::vector<e2e::Rect> blocks;
-  for (int x = edge; x < panel.width - edge && blocks.size() < 2;) {
-    if (!columnDiffers(x)) { ++x; continue; }
-    const int x0 = x;
-    while (x < panel.width - edge && columnDiffers(x)) ++x;
-    if (x - x0 < 20) continue;
-    int y0 = bottom, y1 = top;
-    for (int y = top; y < bottom; ++y)
-      for (int xx = x0; xx < x; ++xx)
-        if (differs(xx, y)) { y0 = std::min(y0, y); y1 = std::max(y1, y); }
-    if (y1 - y0 + 1 >= 20) blocks.push_back({x0, y0, x - x0, y1 - y0 + 1});
-  }
-  Controls c;
-  if (blocks.size() == 2) c = {blocks[0], blocks[1], true};
-  return c;
 }
 
 void writeTinyBmp(const fs::path &path, int cols, int rows) {
@@ -151,40 +111,25 @@ void writeTinyBmp(const fs::path &path, int cols, int rows) {
 
 class Viewer : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/viewer-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
   void TearDown() override {
-    if (HasFailure() && window != 0) {
+    if (HasFailure() && viewer.main != 0) {
       const fs::path png = fs::temp_directory_path() /
                            (std::string("viewer-e2e-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
-      if (e2e::grab(window).writePng(png)) std::fprintf(stderr, "screenshot of the failure: %s\n", png.c_str());
+      if (e2e::grab(viewer.main).writePng(png)) std::fprintf(stderr, "screenshot of the failure: %s\n", png.c_str());
     }
     process.reset();
-    fs::remove_all(dir);
   }
 
   // Starts the viewer in the temporary folder (no image files unless the test put some
   // there) and waits for its window, its panel and a first drawn frame.
   void start(const std::string &argv0 = VIEWER_PATH) {
-    process = std::make_unique<e2e::Process>(std::vector<std::string>{argv0}, dir.string());
-    const std::optional<e2e::WindowId> found = e2e::findWindow(argv0);
-    ASSERT_TRUE(found) << "no window titled " << argv0;
-    window = *found;
-    where = e2e::rootGeometry(window);
-    ASSERT_TRUE(e2e::waitUntil([&] { return !e2e::childWindows(window).empty(); }));
-    panelWindow = e2e::childWindows(window).front();
-    // The panel may be mapped before it has its final size; it has it once it shows its controls.
-    ASSERT_TRUE(e2e::waitUntil([&] {
-      panelWhere = e2e::rootGeometry(panelWindow);
-      controls = findControls(e2e::grab(panelWindow));
-      return controls.found;
-    })) << "the panel shows no ball and Zoom control";
-    view.panelHeight = panelWhere.height;
-    ASSERT_TRUE(e2e::waitUntil([&] { return missingLandmarks(e2e::grab(window), view).empty(); }))
-        << "the first frame never showed " << missingLandmarks(e2e::grab(window), view);
+    process = std::make_unique<e2e::Process>(std::vector<std::string>{argv0}, dir.path());
+    const std::optional<ViewerWindows> found = viewer_test::waitForViewer(argv0);
+    ASSERT_TRUE(found) << "no window titled " << argv0 << " with a panel that shows the ball and Zoom";
+    viewer = *found;
+    view.panelHeight = viewer.panelRect.height;
+    ASSERT_TRUE(e2e::waitUntil([&] { return missingLandmarks(grabScene(), view).empty(); }))
+        << "the first frame never showed " << missingLandmarks(grabScene(), view);
   }
 
   // The landmarks that the image does not show where `v` puts them, with what is there
@@ -194,8 +139,9 @@ protected:
     for (const Landmark &mark : landmarks) {
       const ScreenPoint at = project(v, mark.x, mark.y, mark.z);
       const bool inViewport = at.x >= 1 && at.y >= 1 && at.x < v.width - 1 && at.y < v.height - v.panelHeight - 1;
-      const bool underPanel = at.x < panelWhere.x - where.x + panelWhere.width + 1 &&
-                              at.y >= panelWhere.y - where.y - 1 && at.y < panelWhere.y - where.y + panelWhere.height + 1;
+      const e2e::Rect &panel = viewer.panelRect, &main = viewer.mainRect;
+      const bool underPanel = at.x < panel.x - main.x + panel.width + 1 && at.y >= panel.y - main.y - 1 &&
+                              at.y < panel.y - main.y + panel.height + 1;
       if (inViewport && !underPanel && !hueNear(image, at, mark.hue)) {
         const e2e::Image::Pixel p = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
         missing += std::string(" ") + mark.what + " (" + nameOf(mark.hue) + " at " + std::to_string(at.x) + "," +
@@ -207,7 +153,7 @@ protected:
   }
 
   int sceneRows() const { return view.height - view.panelHeight; }
-  e2e::Image grabScene() const { return e2e::grab(window); }
+  e2e::Image grabScene() const { return e2e::grab(viewer.main); }
 
   // A screenshot once two in a row agree on the scene.
   e2e::Image settledScene() const {
@@ -221,28 +167,9 @@ protected:
     return now;
   }
 
-  // True if the scene changes from one screenshot to the next `times` times running.
-  bool keepsChanging(int times) const {
-    e2e::Image last = grabScene();
-    for (int i = 0; i < times; ++i) {
-      if (!e2e::waitUntil([&] { return !sameRows(grabScene(), last, sceneRows()); })) return false;
-      last = grabScene();
-    }
-    return true;
-  }
-
-  // Root coordinates of a point given in the main window's or the panel's coordinates.
-  int rootX(int x) const { return where.x + x; }
-  int rootY(int y) const { return where.y + y; }
-  int panelRootX(int x) const { return panelWhere.x + x; }
-  int panelRootY(int y) const { return panelWhere.y + y; }
-  int ballX() const { return panelRootX(controls.ball.x + controls.ball.width / 2); }
-  int ballY() const { return panelRootY(controls.ball.y + controls.ball.height / 2); }
-  int zoomX() const { return panelRootX(controls.zoom.x + controls.zoom.width / 2); }
-  int zoomY() const { return panelRootY(controls.zoom.y + controls.zoom.height / 2); }
-  // A point of the panel's background, right of both controls.
-  int panelBackgroundX() const { return panelRootX(panelWhere.width - 20); }
-  int panelBackgroundY() const { return panelRootY(panelWhere.height / 2); }
+  // Root coordinates of a point given in the main window's coordinates.
+  int rootX(int x) const { return viewer.mainRect.x + x; }
+  int rootY(int y) const { return viewer.mainRect.y + y; }
 
   void click(int x, int y, int button = 1) {
     e2e::moveTo(x, y);
@@ -255,35 +182,34 @@ protected:
     for (int i = 1; i <= steps; ++i) e2e::moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
   }
 
-  fs::path dir;
+  TempFolder dir{"viewer-e2e"};
   std::unique_ptr<e2e::Process> process;
-  e2e::WindowId window = 0, panelWindow = 0;
-  e2e::Rect where, panelWhere;
+  ViewerWindows viewer;
   View view;
-  Controls controls;
 };
 
 TEST_F(Viewer, OpensItsWindowAt200x200WithThePanelAlongTheBottom) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_EQ(where.x, 200);
-  EXPECT_EQ(where.y, 200);
-  EXPECT_EQ(where.width, 500);
-  EXPECT_EQ(where.height, 500);
-  EXPECT_EQ(e2e::windowName(window), VIEWER_PATH);
-  EXPECT_EQ(e2e::childWindows(window).size(), 1u);
-  EXPECT_EQ(panelWhere.x, where.x);
-  EXPECT_EQ(panelWhere.y + panelWhere.height, where.y + where.height);
-  EXPECT_GE(panelWhere.width, where.width);
-  EXPECT_GT(panelWhere.height, 0);
-  EXPECT_LT(panelWhere.height, where.height / 2);
+  EXPECT_EQ(viewer.mainRect.x, 200);
+  EXPECT_EQ(viewer.mainRect.y, 200);
+  EXPECT_EQ(viewer.mainRect.width, 500);
+  EXPECT_EQ(viewer.mainRect.height, 500);
+  EXPECT_EQ(e2e::windowName(viewer.main), VIEWER_PATH);
+  EXPECT_EQ(e2e::childWindows(viewer.main).size(), 1u);
+  EXPECT_EQ(viewer.panelRect.x, viewer.mainRect.x);
+  EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height, viewer.mainRect.y + viewer.mainRect.height);
+  EXPECT_GE(viewer.panelRect.width, viewer.mainRect.width);
+  EXPECT_GT(viewer.panelRect.height, 0);
+  EXPECT_LT(viewer.panelRect.height, viewer.mainRect.height / 2);
+  const viewer_test::PanelControls &controls = viewer.controls;
   EXPECT_LT(controls.ball.x + controls.ball.width, controls.zoom.x) << "ball first, Zoom to its right";
 }
 
 // The title is argument 0 as the runtime passes it: not resolved, not shortened.
 TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
-  fs::create_symlink(VIEWER_PATH, dir / "my viewer");
+  fs::create_symlink(VIEWER_PATH, dir.file("my viewer"));
   ASSERT_NO_FATAL_FAILURE(start("./my viewer"));
-  EXPECT_EQ(e2e::windowName(window), "./my viewer");
+  EXPECT_EQ(e2e::windowName(viewer.main), "./my viewer");
 }
 
 // Unturned, the scene's origin is in the middle of the part above the panel, the green axis
@@ -314,21 +240,21 @@ TEST_F(Viewer, BallTurnsTheSceneAndAFlickKeepsItTurningUntilAPanelPress) {
   ASSERT_NO_FATAL_FAILURE(start());
   const e2e::Image unturned = settledScene();
 
-  e2e::moveTo(ballX() - 12, ballY());
+  e2e::moveTo(viewer.ballX() - 12, viewer.ballY());
   e2e::press();
-  glide(ballX() - 12, ballY(), ballX() + 4, ballY() + 6);
+  glide(viewer.ballX() - 12, viewer.ballY(), viewer.ballX() + 4, viewer.ballY() + 6);
   EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), unturned, sceneRows()); }))
       << "dragging the ball did not turn the scene";
-  glide(ballX() + 4, ballY() + 6, ballX() + 14, ballY() + 10, 4);
+  glide(viewer.ballX() + 4, viewer.ballY() + 6, viewer.ballX() + 14, viewer.ballY() + 10, 4);
   e2e::release();
-  EXPECT_TRUE(keepsChanging(3)) << "the flick did not keep the scene turning";
+  EXPECT_TRUE(viewer_test::sceneKeepsChanging(viewer, 3)) << "the flick did not keep the scene turning";
 
   click(rootX(20), rootY(20));
   click(rootX(480), rootY(30), 3);
-  EXPECT_TRUE(keepsChanging(3)) << "a press in the main window stopped the spin";
+  EXPECT_TRUE(viewer_test::sceneKeepsChanging(viewer, 3)) << "a press in the main window stopped the spin";
   EXPECT_TRUE(process->running());
 
-  click(panelBackgroundX(), panelBackgroundY());
+  click(viewer.panelBackgroundX(), viewer.panelBackgroundY());
   const e2e::Image still = settledScene();
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(sameRows(grabScene(), still, sceneRows())) << "still turning after a panel press";
   EXPECT_FALSE(sameRows(still, unturned, sceneRows()));
@@ -347,7 +273,7 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
     return std::hypot(onXAxis.x - centre.x, onXAxis.y - centre.y);
   };
 
-  const int x = zoomX(), y = zoomY();
+  const int x = viewer.zoomX(), y = viewer.zoomY();
   e2e::moveTo(x, y);
   e2e::press();
   struct Step {
@@ -376,20 +302,20 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
 // (positions computed for the new width / free height); the panel keeps its place and size.
 TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
   ASSERT_NO_FATAL_FAILURE(start());
-  const e2e::Rect panelAtStart = panelWhere;
+  const e2e::Rect panelAtStart = viewer.panelRect;
   struct Size {
     int width, height;
   };
   for (const Size size : {Size{800, 500}, Size{500, 800}, Size{360, 300}, Size{500, 500}}) {
     SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
-    ASSERT_TRUE(e2e::resize(window, size.width, size.height));
+    ASSERT_TRUE(e2e::resize(viewer.main, size.width, size.height));
     view.width = size.width;
     view.height = size.height;
-    where = e2e::rootGeometry(window);
+    viewer.mainRect = e2e::rootGeometry(viewer.main);
     std::string missing;
     EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
-    const e2e::Rect panelNow = e2e::rootGeometry(panelWindow);
-    EXPECT_EQ(panelNow.y - where.y, panelAtStart.y - 200);
+    const e2e::Rect panelNow = e2e::rootGeometry(viewer.panel);
+    EXPECT_EQ(panelNow.y - viewer.mainRect.y, panelAtStart.y - 200);
     EXPECT_EQ(panelNow.width, panelAtStart.width);
     EXPECT_EQ(panelNow.height, panelAtStart.height);
   }
@@ -401,11 +327,11 @@ TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int height : {view.panelHeight / 2, view.panelHeight}) {
     SCOPED_TRACE(height);
-    ASSERT_TRUE(e2e::resize(window, 500, height));
-    EXPECT_TRUE(e2e::waitUntil([&] { return allBlack(e2e::grab(window)); }));
+    ASSERT_TRUE(e2e::resize(viewer.main, 500, height));
+    EXPECT_TRUE(e2e::waitUntil([&] { return allBlack(e2e::grab(viewer.main)); }));
     EXPECT_TRUE(process->running());
   }
-  ASSERT_TRUE(e2e::resize(window, 500, 500));
+  ASSERT_TRUE(e2e::resize(viewer.main, 500, 500));
   std::string missing;
   EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
 }
@@ -413,8 +339,8 @@ TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
 // With two image files present the reader's header lines are on stdout, buffered in the
 // pipe until the process ends: Escape must end it through the normal exit.
 TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
-  writeTinyBmp(dir / "zorv.bmp", 4, 2);
-  writeTinyBmp(dir / "mandril.bmp", 2, 1);
+  writeTinyBmp(dir.file("zorv.bmp"), 4, 2);
+  writeTinyBmp(dir.file("mandril.bmp"), 2, 1);
   ASSERT_NO_FATAL_FAILURE(start());
   e2e::keyAt(rootX(250), rootY(100), "Escape");
   const std::optional<int> status = process->waitExit();
@@ -430,12 +356,12 @@ TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
 TEST_F(Viewer, OnlyEscapeInTheMainWindowEndsIt) {
   ASSERT_NO_FATAL_FAILURE(start());
   const e2e::Image before = settledScene();
-  e2e::keyAt(panelBackgroundX(), panelBackgroundY(), "Escape");
-  e2e::keyAt(ballX(), ballY(), "Escape");
+  e2e::keyAt(viewer.panelBackgroundX(), viewer.panelBackgroundY(), "Escape");
+  e2e::keyAt(viewer.ballX(), viewer.ballY(), "Escape");
   for (const char *key : {"a", "A", "1", "space", "Return", "Left", "F1", "q"}) e2e::keyAt(rootX(250), rootY(100), key);
   for (int button : {1, 2, 3}) click(rootX(100), rootY(300), button);
 
-  e2e::drag(zoomX(), zoomY(), zoomX(), zoomY() - 100, 6);
+  e2e::drag(viewer.zoomX(), viewer.zoomY(), viewer.zoomX(), viewer.zoomY() - 100, 6);
   EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), before, sceneRows()); }))
       << "the viewer stopped handling input";
   EXPECT_TRUE(process->running());

@@ -1,0 +1,20 @@
+// A private folder for one test or one run, removed with everything in it when the object
+// goes. Tests that run in parallel each get their own, so no two share a file name.
+#pragma once
+
+#include <string>
+
+class TempFolder {
+public:
+  // Made as `base`/`prefix`-XXXXXX; an empty `base` means $TMPDIR, or /tmp without it.
+  explicit TempFolder(const std::string &prefix, const std::string &base = "");
+  ~TempFolder();
+  TempFolder(const TempFolder &) = delete;
+  TempFolder &operator=(const TempFolder &) = delete;
+
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
