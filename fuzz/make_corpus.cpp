@@ -13,13 +13,6 @@ bmp::File changed(bmp::File file, const std::function<void(bmp::File &)> &change
   return file;
 }
 
-bmp::File sizesOnly(int32_t width, int32_t height) {
-  bmp::File file;
-  file.header.width = width;
-  file.header.height = height;
-  return file;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -58,10 +51,10 @@ int main(int argc, char **argv) {
   write("cut_in_pixels", bmp::standardFile(3, 2), 62);
   write("zero_width", bmp::standardFile(0, 3));
   write("zero_height", bmp::standardFile(4, 0));
-  write("negative_height", sizesOnly(2, -256));
-  write("both_negative", sizesOnly(-2, -2));
-  write("product_wraps_32bit", sizesOnly(65536, 65536));
-  write("widest_row", sizesOnly(INT32_MAX, 1));
+  write("negative_height", bmp::sizesOnly(2, -256));
+  write("both_negative", bmp::sizesOnly(-2, -2));
+  write("product_wraps_32bit", bmp::sizesOnly(65536, 65536));
+  write("widest_row", bmp::sizesOnly(INT32_MAX, 1));
   write("wide_row_cut", bmp::standardFile(65537, 1), 120);       // rows wider than a read block
   write("many_blocks_cut", bmp::standardFile(101, 700), 4000);   // narrow padded rows, many blocks
   write("unpadded_cut", bmp::standardFile(256, 300), 3000);
