@@ -3,7 +3,9 @@
 // own window's events on stdout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -113,10 +115,11 @@ protected:
     return m;
   }
 
-  size_t count(const std::string &prefix, size_t from = 0) {
+  // Lines starting with `prefix` among lines [from, to) of what has arrived so far.
+  size_t count(const std::string &prefix, size_t from = 0, size_t to = SIZE_MAX) {
     const auto all = lines();
     size_t n = 0;
-    for (size_t i = from; i < all.size(); ++i) n += startsWith(all[i], prefix) ? 1 : 0;
+    for (size_t i = from; i < std::min(to, all.size()); ++i) n += startsWith(all[i], prefix) ? 1 : 0;
     return n;
   }
 
@@ -372,7 +375,8 @@ TEST_F(PanelHost, SpinTurnsTheMatrixOnEveryPassAndDrawsTheBallAtItsOwnPace) {
     return reports.size() >= 3 && reports.back().elapsedMs - reports.front().elapsedMs >= 300;
   }));
   const IdleReport &first = reports.front(), &last = reports.back();
-  EXPECT_EQ(count("rotation", first.line) - count("rotation", last.line),
+  // One bounded count: the host goes on printing while the test reads.
+  EXPECT_EQ(count("rotation", first.line, last.line),
             last.passes - first.passes)
       << "a pass left the matrix as it was";
   const long elapsedMs = last.elapsedMs - first.elapsedMs;
