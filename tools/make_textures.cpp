@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "bmp24_writer.h"
 
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using bmp24::Rgb;
 
 struct TextureDesign {
   const char *fileName;
@@ -53,46 +52,6 @@ Rgb texel(const TextureDesign &design, int x, int y) {
           mix(design.bottom.b, design.top.b, f)};
 }
 
-void putLe(std::vector<uint8_t> &out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// The standard 54-byte header, then rows bottom-up, B G R, each padded to 4 bytes.
-std::vector<uint8_t> encodeBmp(const TextureDesign &design) {
-  const uint32_t rowBytes = (3 * design.width + 3) / 4 * 4;
-  const uint32_t dataBytes = rowBytes * design.height;
-  std::vector<uint8_t> out = {'B', 'M'};
-  putLe(out, 54 + dataBytes, 4);
-  putLe(out, 0, 4);  // reserved
-  putLe(out, 54, 4);
-  putLe(out, 40, 4);
-  putLe(out, design.width, 4);
-  putLe(out, design.height, 4);
-  putLe(out, 1, 2);   // colour planes
-  putLe(out, 24, 2);  // bits per pixel
-  putLe(out, 0, 4);   // no compression
-  putLe(out, dataBytes, 4);
-  putLe(out, 2835, 4);  // 72 dpi
-  putLe(out, 2835, 4);
-  putLe(out, 0, 4);
-  putLe(out, 0, 4);
-  for (int y = 0; y < design.height; ++y) {
-    for (int x = 0; x < design.width; ++x) {
-      const Rgb c = texel(design, x, y);
-      out.insert(out.end(), {c.b, c.g, c.r});
-    }
-    out.resize(out.size() + rowBytes - 3 * design.width, 0);
-  }
-  return out;
-}
-
-bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -102,7 +61,8 @@ int main(int argc, char **argv) {
   }
   for (const TextureDesign &design : kDesigns) {
     const std::string path = std::string(argv[1]) + "/" + design.fileName;
-    if (!writeFile(path, encodeBmp(design))) {
+    const auto colourAt = [&design](int x, int y) { return texel(design, x, y); };
+    if (!bmp24::writeFile(path, bmp24::encode(design.width, design.height, colourAt))) {
       std::perror(path.c_str());
       return 1;
     }
