@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp_model.h"
+#include "record_outcome.h"
 #include "image/bmp_image.h"
 
 namespace {
@@ -51,15 +52,8 @@ std::string takePrinted() {
 }
 
 bmp::Outcome load(BmpImage &record) {
-  bmp::Outcome out;
-  out.result = record.loadBmp(inputPath.c_str());
-  out.text = takePrinted();
-  out.rows = record.rows;
-  out.cols = record.cols;
-  out.hasBuffer = record.pixels != nullptr;
-  if (out.hasBuffer && out.rows >= 0 && out.cols >= 0)
-    out.pixels.assign(record.pixels, record.pixels + size_t{3} * record.rows * record.cols);
-  return out;
+  const bool result = record.loadBmp(inputPath.c_str());
+  return bmp::outcomeOf(record, result, takePrinted());
 }
 
 bool same(const bmp::Outcome &a, const bmp::Outcome &b) {

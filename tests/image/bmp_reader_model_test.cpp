@@ -2,12 +2,15 @@
 // file one byte at a time, each byte past the end being 0xFF, on many cut-short and odd files:
 // result, record and text must match exactly.
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "bmp_model.h"
 #include "bmp_writer.h"
 #include "image/bmp_image.h"
+#include "record_outcome.h"
 #include "test_files.h"
 
 namespace {
@@ -26,14 +29,9 @@ Outcome readerOutcome(const Bytes &file, const Outcome &before) {
   record.pixels = new uint8_t[before.pixels.size()];
   std::memcpy(record.pixels, before.pixels.data(), before.pixels.size());
 
-  Outcome out;
-  out.text = captureStdout([&] { out.result = record.loadBmp(path.c_str()); });
-  out.rows = record.rows;
-  out.cols = record.cols;
-  out.hasBuffer = record.pixels != nullptr;
-  if (out.hasBuffer && out.rows >= 0 && out.cols >= 0)
-    out.pixels.assign(record.pixels, record.pixels + size_t{3} * out.rows * out.cols);
-  return out;
+  bool result = false;
+  std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
+  return bmp::outcomeOf(record, result, std::move(text));
 }
 
 void expectSameAsModel(const Bytes &file, const std::string &label) {
