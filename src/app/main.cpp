@@ -1,6 +1,7 @@
 // The viewer's start-up: the main window and its callbacks, the control panel bound to the
 // view state, the rendering set-up, then GLUT's event loop for good.
 #include <GL/glui.h>
+#include <GL/glut.h>
 
 #include "app/shared_state.h"
 #include "app/window_handlers.h"

@@ -1,6 +1,7 @@
 #include "app/window_handlers.h"
 
 #include <GL/glui.h>
+#include <GL/glut.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <GL/glui.h>
+#include <GL/glut.h>
 
 #include "current_window.h"
 #include "glut_callbacks.h"

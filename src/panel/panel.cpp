@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <GL/glut.h>
+
 #include "current_window.h"
 #include "drawing.h"
 #include "panel_metrics.h"

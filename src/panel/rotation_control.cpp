@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GL/glut.h>
+
 #include "drawing.h"
 
 namespace glui_detail {

@@ -5,6 +5,7 @@
 // every hundred passes, one flushed line each on stdout.
 //   panel_host [--spin DAMPING]   (the ball's spin factor; 1, undamped, as the viewer's)
 #include <GL/glui.h>
+#include <GL/glut.h>
 
 #include <cstdarg>
 #include <cstdio>

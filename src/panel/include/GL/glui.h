@@ -5,7 +5,10 @@
 // derive from them.
 #pragma once
 
-#include <GL/glut.h>
+// Like the installed library's header, this one brings in GL and GLU only: whoever calls
+// GLUT includes GLUT's header itself.
+#include <GL/gl.h>
+#include <GL/glu.h>
 
 // Placement of a subwindow panel. Only the bottom placement is built; any other is
 // refused with a message on stderr.
