@@ -1,8 +1,10 @@
-// BMP loading: BmpImage::loadBmp against the limit (the whole file read into memory with one
-// fread; like a load, it needs a new buffer each time) and against stb_image's loader, on
-// generated 256², 1024² and 4096² files. The same fread into one buffer kept for all
-// iterations shows what the first touch of a new buffer's pages costs. A table of
-// ratios measured in this same run follows Google Benchmark's own report.
+// BMP loading: BmpImage::loadBmp against the limit and against stb_image's loader, on
+// generated 256², 1024² and 4096² files. The limit is the whole file read with one fread
+// into a buffer allocated exactly as the reader allocates its own (new each time, not
+// zero-filled, with the same huge-page advice), so the two pay the same first touch of
+// their pages. The same fread into one buffer kept for all iterations shows what that
+// first touch costs. A table of ratios measured in this same run follows Google
+// Benchmark's own report.
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "image/bmp_image.h"
+#include "image/pixel_buffer.h"
 #include "test_bmp.h"
 
 namespace {
@@ -35,12 +38,12 @@ void loadBmp(benchmark::State &state, const std::string &path) {
   }
 }
 
-void freadWhole(benchmark::State &state, const std::string &path) {
+void freadFresh(benchmark::State &state, const std::string &path) {
   for (auto _ : state) {
     FILE *f = std::fopen(path.c_str(), "rb");
     struct stat info;
     fstat(fileno(f), &info);
-    uint8_t *bytes = new uint8_t[info.st_size];
+    uint8_t *bytes = newPixelBuffer(static_cast<size_t>(info.st_size));
     benchmark::DoNotOptimize(std::fread(bytes, 1, info.st_size, f));
     std::fclose(f);
     benchmark::DoNotOptimize(bytes);
@@ -106,16 +109,16 @@ void printRatios(const std::map<std::string, double> &us) {
       auto it = us.find(name + s);
       return it == us.end() ? 0.0 : it->second;
     };
-    const double mine = get("loadBmp"), limit = get("fread_whole"), stb = get("stb_image");
+    const double mine = get("loadBmp"), limit = get("fread_fresh"), stb = get("stb_image");
     const double reused = get("fread_reused");
     std::printf("%-8s %11.1f %10.1f %12.1f %12.1f %14.2f %12.2f %13.2f\n",
                 (std::to_string(size) + "^2").c_str(), mine, limit, stb, reused,
                 limit > 0 ? mine / limit : 0.0, mine > 0 ? stb / mine : 0.0,
                 reused > 0 ? mine / reused : 0.0);
   }
-  std::printf("fread: one fread of the whole file into a new buffer (the limit); reused: into one "
-              "buffer kept\nacross iterations. targets: loadBmp/fread <= 1.5 at 4096^2; "
-              "stb/loadBmp >= 2\n");
+  std::printf("fread: one fread of the whole file into a new buffer allocated as the reader "
+              "allocates (the limit);\nreused: into one buffer kept across iterations. targets: "
+              "loadBmp/fread <= 1.3 at 4096^2; stb/loadBmp >= 2\n");
 }
 
 }  // namespace
@@ -144,7 +147,7 @@ int main(int argc, char **argv) {
   for (int size : kSizes) {
     const std::string path = fileFor(dir, size), s = "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("loadBmp" + s).c_str(), loadBmp, path)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("fread_whole" + s).c_str(), freadWhole, path)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("fread_fresh" + s).c_str(), freadFresh, path)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("fread_reused" + s).c_str(), freadReused, path)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("stb_image" + s).c_str(), stbLoad, path)->Unit(benchmark::kMicrosecond);
   }

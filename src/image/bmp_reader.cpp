@@ -3,18 +3,17 @@
 // Every byte at or past the end of the file (or after a read error) counts as 0xFF, so a
 // file cut short still loads and its missing components come out 255.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "image/bgr_swap.h"
 #include "image/bmp_image.h"
+#include "image/pixel_buffer.h"
 
 namespace {
 
@@ -150,20 +149,6 @@ int64_t pixelBytes(int32_t rows, int32_t cols) {
   return count > kMaxPixelBytes / 3 ? -1 : 3 * count;
 }
 
-// A large new buffer is first touched page by page as the file is read into it; huge pages
-// make that an order of magnitude cheaper where the system gives them on request.
-void preferHugePages(uint8_t *buffer, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(kHugePage - 1);
-  if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-  (void)buffer;
-  (void)bytes;
-#endif
-}
-
 // The buffer for `bytes` bytes of pixels (nullptr if -1 or out of memory), given the record's
 // current one. A buffer of the right size is filled again: a new one would cost its pages'
 // first touch. Any other is freed.
@@ -171,9 +156,7 @@ uint8_t *pixelBuffer(uint8_t *held, int64_t heldBytes, int64_t bytes) {
   if (held && bytes >= 0 && bytes == heldBytes) return held;
   delete[] held;
   if (bytes < 0) return nullptr;
-  uint8_t *buffer = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
-  if (buffer) preferHugePages(buffer, static_cast<size_t>(bytes));
-  return buffer;
+  return newPixelBuffer(static_cast<size_t>(bytes));
 }
 
 }  // namespace
