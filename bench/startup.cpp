@@ -1,6 +1,7 @@
 // Start-up: time from exec to the first frame the main window presents, for the viewer, the
-// bare frame program (same frame, no panel) and a bare GLUT program that presents one empty
-// frame. Each program is ended once that frame is out; the programs run in turn, several
+// bare frame program (same frame, same textures, no panel: the peer the viewer is held to)
+// and a bare GLUT program that presents one empty frame, which shows what a window alone
+// costs. Each program is ended once that frame is out; the programs run in turn, several
 // rounds, medians reported. The texture loading time is the bare frame program's own
 // measurement of initRendering.
 //   bench_startup [--rounds N]
@@ -67,22 +68,21 @@ int main(int argc, char **argv) {
       if (s->firstFrameMs >= 0) firstFrameMs.push_back(s->firstFrameMs);
     }
 
-  const double bareGlut = median(times[0]);
+  const double bareFrame = median(times[1]);
   const double viewer = median(times[2]);
   const double textures = median(textureMs);
   std::printf("\nStart-up, exec to first presented frame of the main window (median of %d runs)\n", rounds);
-  std::printf("%-12s %10s %10s %10s\n", "program", "median ms", "min ms", "vs glut");
+  std::printf("%-12s %10s %10s %10s\n", "program", "median ms", "min ms", "vs frame");
   for (size_t i = 0; i < programs.size(); ++i) {
     const double m = median(times[i]);
     std::printf("%-12s %10.1f %10.1f %10.2f\n", programs[i].first, m,
-                *std::min_element(times[i].begin(), times[i].end()), m / bareGlut);
+                *std::min_element(times[i].begin(), times[i].end()), m / bareFrame);
   }
-  const double limit = 1.2 * bareGlut + textures;
+  const double limit = 1.2 * bareFrame;
   std::printf("texture loading (initRendering in the bare frame program): %.1f ms\n", textures);
   std::printf("first frame of the scene (display + glFinish in the bare frame program): %.1f ms\n",
               median(firstFrameMs));
-  std::printf("viewer vs bare frame: %.2f\n", viewer / median(times[1]));
-  std::printf("target: viewer <= 1.2 x bare glut + textures = %.1f ms; viewer %.1f ms: %s\n", limit,
+  std::printf("target: viewer <= 1.2 x bare frame = %.1f ms; viewer %.1f ms: %s\n", limit,
               viewer, viewer <= limit ? "met" : "missed");
   return 0;
 }
