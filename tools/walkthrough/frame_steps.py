@@ -13,7 +13,6 @@ import re
 CALL_LINE = re.compile(r"^(\d+) (\w+)\((.*)\)(?: = (.*))?$")
 MARKER = "glStringMarkerGREMEDY"
 MARKER_TEXT = re.compile(r'string = "(.*)"\)?$')
-VERTEX_LEVEL = re.compile(r"^gl(Vertex|Normal|TexCoord|Color|Index|EdgeFlag|MultiTexCoord)\w*$")
 NUMBER = re.compile(r"(?<![\w.])-?\d+\.\d+(?:e[-+]?\d+)?|(?<![\w.])-?\d+e[-+]?\d+")
 
 
@@ -135,12 +134,10 @@ def listing_lines(calls, indent=""):
     indented beneath them, runs of glBegin ... glEnd summarised."""
     lines, run, inside = [], [], False
     for call in calls:
-        if call.name == "glBegin":
-            inside = True
-        if inside or (run and call.name == "glBegin"):
+        # Back-to-back glBegin ... glEnd blocks make one run and one line.
+        if inside or call.name == "glBegin":
             run.append(call)
-            if call.name == "glEnd":
-                inside = False
+            inside = call.name != "glEnd"
             continue
         if run:
             lines.append(indent + summary_of_primitives(run))
@@ -179,10 +176,10 @@ STEPS = [
 # What each call of the model-view step puts into the matrix, in the order the frame makes them.
 MODEL_VIEW_FACTORS = [
     ("glTranslated", "eye distance"),
-    ("glTranslatef", "Zoom offset: sceneOffset"),
+    ("glTranslatef", "Zoom offset: (sceneOffset[0], sceneOffset[1], -sceneOffset[2])"),
     ("glRotated", "tilt"),
     ("glRotated", "turn"),
-    ("glMultMatrixf", "the ball's rotation: viewRotation"),
+    ("glMultMatrixf", "the ball's rotation: viewRotation, column by column"),
 ]
 
 
@@ -212,14 +209,13 @@ class Step:
 
 
 def label_factors(calls, lines):
-    """Notes on the model-view step's calls saying which factor of the matrix each one is."""
+    """A comment above each of the model-view step's factors saying which factor it is."""
     if len(lines) != len(calls) or any(call.number is None for call in calls):
         raise ValueError("the model-view step holds more than plain GL calls")
     labelled, factors = [], list(MODEL_VIEW_FACTORS)
-    width = max(len(line) for line in lines)
     for call, line in zip(calls, lines):
         if factors and call.name == factors[0][0]:
-            line = f"{line.ljust(width)}  // {factors.pop(0)[1]}"
+            labelled.append(f"// {factors.pop(0)[1]}")
         labelled.append(line)
     if factors:
         raise ValueError(f"model-view step lacks {[f[0] for f in factors]}")
