@@ -7,7 +7,9 @@
 //
 // Markers read "call NAME(ARGS)" and "return NAME"; arguments are written as apitrace writes
 // them ("name = value"), pointers left out, so the markers are the same on every run. Before
-// each frame a marker "viewport X Y W H" gives the viewport the frame draws into.
+// each frame a marker "viewport X Y W H" gives the viewport the frame draws into; the
+// glGetIntegerv that reads it is the one GL call this library adds, and it lies outside the
+// frame.
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -32,8 +34,10 @@ static void nextFunction(const char *name, void *function, size_t size) {
   }
   memcpy(function, &symbol, size);
 }
-#define NEXT(fn, name) \
-  if (!(fn)) nextFunction(name, &(fn), sizeof(fn))
+#define NEXT(fn, name)                                \
+  do {                                                \
+    if (!(fn)) nextFunction(name, &(fn), sizeof(fn)); \
+  } while (0)
 
 static void mark(const char *text) {
   static MarkerFn marker;
