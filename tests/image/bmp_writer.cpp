@@ -34,18 +34,16 @@ Bytes bufferRows(int width, int height) {
   return out;
 }
 
-File standardFile(int width, int height) {
-  File file;
-  file.header.width = width;
-  file.header.height = height;
-  file.pixels = storedRows(width, height);
-  return file;
-}
-
 File sizesOnly(int32_t width, int32_t height) {
   File file;
   file.header.width = width;
   file.header.height = height;
+  return file;
+}
+
+File standardFile(int width, int height) {
+  File file = sizesOnly(width, height);
+  file.pixels = storedRows(width, height);
   return file;
 }
 

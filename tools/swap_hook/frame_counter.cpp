@@ -44,12 +44,6 @@ pthread_t mainThread;
 std::atomic<bool> reporterStarted{false};
 std::atomic<bool> stopping{false};
 
-uint64_t nanos(clockid_t clock) {
-  timespec ts;
-  clock_gettime(clock, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
 void openReport() {
   const char *path = std::getenv("SWAP_HOOK_OUT");
   out = path && *path ? std::fopen(path, "w") : nullptr;

@@ -10,7 +10,6 @@
 #include "swap_hook.h"
 
 #include <dlfcn.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +35,9 @@ bool modeChosen(const char *name) {
   return chosen && std::strcmp(chosen, name) == 0;
 }
 
-uint64_t monotonicNs() {
+uint64_t nanos(clockid_t clock) {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 

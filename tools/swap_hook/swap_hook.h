@@ -3,6 +3,7 @@
 #pragma once
 
 #include <GL/glx.h>
+#include <time.h>
 
 #include <cstdint>
 
@@ -24,6 +25,7 @@ Mode frameCounter();
 // GL error probing for the long runs (gl_error_probe.cpp).
 Mode glErrorProbe();
 
-uint64_t monotonicNs();
+uint64_t nanos(clockid_t clock);
+inline uint64_t monotonicNs() { return nanos(CLOCK_MONOTONIC); }
 
 }  // namespace swap_hook
