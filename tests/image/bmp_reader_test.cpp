@@ -1,5 +1,6 @@
-// loadBmp on a table of files made by the test BMP writer: for each, the result, what the
-// record holds afterwards and the exact text on standard output.
+// loadBmp on a table of the named test files (bmp_cases.h) and a missing file and a
+// directory: for each, the result, what the record holds afterwards and the exact text on
+// standard output.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
