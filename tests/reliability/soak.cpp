@@ -3,8 +3,9 @@
 // Starts the viewer (on $DISPLAY), flicks the ball so that the scene spins, and lets it spin
 // for SECONDS (default 300). Resident memory between frames, measured after a warm-up and
 // again at the end, must grow by less than 1 MiB. The preloaded swap hook checks glGetError
-// before every swap; a single error fails the soak. At the end the scene must still be turning, and Escape must
-// end the viewer with status 0. Prints the figures, then "passed" or "FAILED".
+// before every swap; a single error fails the soak. At the end the scene must still be
+// turning, and Escape must end the viewer with status 0. Prints the figures, then "passed"
+// or "FAILED".
 //
 // With --valgrind the viewer runs under memcheck instead (its log goes to LOG): memory and
 // GL figures are then valgrind's business, and any error it reports that the suppression
