@@ -8,7 +8,7 @@
 #include <thread>
 
 std::string CountedProgram::newLogPath() {
-  char path[] = "/tmp/swap_counter_XXXXXX";
+  char path[] = "/tmp/swap_hook_frames_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) throw std::runtime_error("cannot make a temporary file");
   close(fd);
@@ -19,8 +19,9 @@ CountedProgram::CountedProgram(const std::vector<std::string> &argv, const std::
                                const std::vector<std::string> &extraEnv)
     : log_(newLogPath()) {
   std::vector<std::string> env = extraEnv;
-  env.push_back(std::string("LD_PRELOAD=") + BenchPaths::swapCounter());
-  env.push_back("SWAP_COUNTER_OUT=" + log_.path());
+  env.push_back(std::string("LD_PRELOAD=") + BenchPaths::swapHook());
+  env.push_back("SWAP_HOOK=frames");
+  env.push_back("SWAP_HOOK_OUT=" + log_.path());
   process_ = std::make_unique<e2e::Process>(argv, workingDir, env);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// A program started with the swap counter preloaded, its reports going to a file of its own.
+// A program started with the swap hook preloaded to count its frames, its reports going to a
+// file of its own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +33,9 @@ private:
   std::unique_ptr<e2e::Process> process_;
 };
 
-// Where the programs and the preloaded counter were built (set by bench/CMakeLists.txt).
+// Where the programs and the preloaded swap hook were built (set by bench/CMakeLists.txt).
 struct BenchPaths {
-  static const char *swapCounter() { return SWAP_COUNTER_PATH; }
+  static const char *swapHook() { return SWAP_HOOK_PATH; }
   static const char *viewer() { return VIEWER_PATH; }
   static const char *viewerRunDir() { return VIEWER_RUN_DIR; }
   static const char *bareFrame() { return BARE_FRAME_PATH; }

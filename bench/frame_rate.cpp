@@ -1,6 +1,6 @@
 // Frame rate of the viewer at rest and while its ball spins, against the bare frame program
 // (the same frame in the same 500 × 500 window, no panel), counted from outside by the
-// preloaded swap counter. All programs stay started; one runs while the others are stopped
+// preloaded swap hook. All programs stay started; one runs while the others are stopped
 // (SIGSTOP), in turn, for many short slices, so a change in the machine's load touches all of
 // them alike. The windows lie on top of each other, and GLUT draws no window that is fully
 // covered, so each one is raised for its slice. Medians of the slices are reported.

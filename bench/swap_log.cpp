@@ -20,7 +20,7 @@ uint64_t Tick::swapNs(bool topLevel) const {
   return n;
 }
 
-// The counter writes each report in one write; a line without its newline is still being
+// The swap hook writes each report in one write; a line without its newline is still being
 // written and is left for the next look.
 std::vector<std::string> SwapLog::completeLines() const {
   std::ifstream in(path_, std::ios::binary);

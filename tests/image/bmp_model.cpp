@@ -41,7 +41,8 @@ public:
     if (offset > 54) skip(offset - 54);
     out.hasBuffer = true;
     out.pixels.clear();
-    for (int32_t y = 0; y < height; ++y) {
+    // Rows of width 0 hold no byte, padding included: 2^31 of them read nothing.
+    for (int32_t y = 0; y < height && width > 0; ++y) {
       for (int32_t x = 0; x < width; ++x) {
         const uint8_t b = byte(), g = byte(), r = byte();
         out.pixels.insert(out.pixels.end(), {r, g, b});

@@ -1,5 +1,6 @@
-// loadBmp on a table of files made by the test BMP writer: for each, the result, what the
-// record holds afterwards and the exact text on standard output.
+// loadBmp on a table of the named test files (bmp_cases.h) and a missing file and a
+// directory: for each, the result, what the record holds afterwards and the exact text on
+// standard output.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -9,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "bmp_cases.h"
 #include "bmp_writer.h"
 #include "image/bmp_image.h"
 #include "test_files.h"
@@ -57,23 +61,7 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
-Source fileOf(const bmp::File &file, size_t keep = SIZE_MAX) {
-  return {Source::FileBytes, bmp::encode(file, keep)};
-}
-
-bmp::File withHeader(bmp::File file, void (*change)(bmp::Header &)) {
-  change(file.header);
-  return file;
-}
-
-bmp::File withGap(int width, int height, uint32_t infoHeaderSize, size_t gapBytes) {
-  bmp::File file = bmp::standardFile(width, height);
-  file.header.infoHeaderSize = infoHeaderSize;
-  file.gap.assign(gapBytes, 0xAB);
-  return file;
-}
-
-using bmp::sizesOnly;
+Source named(const char *name) { return {Source::FileBytes, bmp::namedFile(name).bytes()}; }
 
 Expect image(int width, int height, const char *signature = "BM", int headerSize = 40) {
   return {true, Record::Image, height, width, bmp::bufferRows(width, height),
@@ -97,81 +85,84 @@ Bytes cutInPixels() {
   return expected;
 }
 
-bmp::File paletteFile() {
-  bmp::File file;
-  file.header.width = 4;
-  file.header.height = 2;
-  file.header.bitsPerPixel = 8;
-  file.gap.assign(1024, 0x40);
-  file.pixels.assign(8, 3);
-  return file;
-}
-
-bmp::File trueColourFile() {
-  bmp::File file;
-  file.header.width = 2;
-  file.header.height = 2;
-  file.header.bitsPerPixel = 32;
-  file.pixels.assign(16, 0x80);
-  return file;
+// A standard file of testColour pixels cut to `keep` bytes: each byte of the buffer that
+// the file no longer holds is 0xFF.
+Expect cutImage(int width, int height, size_t keep) {
+  const size_t rowBytes = 3 * width + width % 4;
+  Bytes pixels = bmp::bufferRows(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int channel = 0; channel < 3; ++channel)  // R G B, stored as B G R
+        if (54 + y * rowBytes + 3 * x + (2 - channel) >= keep)
+          pixels[(static_cast<size_t>(y) * width + x) * 3 + channel] = 0xFF;
+  return {true, Record::Image, height, width, pixels, headerLines("BM", 40, height, width)};
 }
 
 const Case kCases[] = {
     // Widths 1 to 4 need 1, 2, 3 and 0 padding bytes per row; rows keep the file's order and
     // each pixel's B G R comes out as R G B.
-    {"Width1", fileOf(bmp::standardFile(1, 3)), image(1, 3)},
-    {"Width2Standard70Bytes", fileOf(bmp::standardFile(2, 2)), image(2, 2)},
-    {"Width3", fileOf(bmp::standardFile(3, 2)), image(3, 2)},
-    {"Width4", fileOf(bmp::standardFile(4, 3)), image(4, 3)},
-    {"Width5", fileOf(bmp::standardFile(5, 2)), image(5, 2)},
-    {"SignatureNotChecked",
-     fileOf(withHeader(bmp::standardFile(2, 1), [](bmp::Header &h) { h.signature[0] = 'X'; h.signature[1] = 'Y'; })),
-     image(2, 1, "XY")},
-    {"SignatureWithZeroByte",
-     fileOf(withHeader(bmp::standardFile(1, 1), [](bmp::Header &h) { h.signature[0] = '\0'; })),
+    {"Width1", named("width1_three_rows"), image(1, 3)},
+    {"Width1TwoRows", named("width1"), image(1, 2)},
+    {"Width2Standard70Bytes", named("width2"), image(2, 2)},
+    {"Width3", named("width3"), image(3, 2)},
+    {"Width4", named("width4_three_rows"), image(4, 3)},
+    {"Width4TwoRows", named("width4"), image(4, 2)},
+    {"Width5", named("width5"), image(5, 2)},
+    {"Width16", named("width16"), image(16, 3)},
+    {"Width17", named("width17"), image(17, 2)},
+    {"SignatureNotChecked", named("signature_xy_one_row"), image(2, 1, "XY")},
+    {"SignatureNotCheckedTwoRows", named("signature_xy"), image(2, 2, "XY")},
+    {"SignatureWithZeroByte", named("signature_zero_byte"),
      {true, Record::Image, 1, 1, bmp::bufferRows(1, 1),
       std::string("Cabecalho:\0M\n", 13) + "headersize:40  rows=1  cols=1\n"}},
-    {"CompressionNotChecked",
-     fileOf(withHeader(bmp::standardFile(2, 2), [](bmp::Header &h) { h.compression = 1; })),
-     image(2, 2)},
-    {"PaletteFile8Bit", fileOf(paletteFile()),
+    {"CompressionNotChecked", named("compression_1"), image(2, 2)},
+    {"PaletteFile8Bit", named("palette_8bit"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 4) + kNot24Bits}},
-    {"File32Bit", fileOf(trueColourFile()),
+    {"File32Bit", named("truecolour_32bit"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 2) + kNot24Bits}},
     {"MissingFile", {Source::Missing, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
     {"Directory", {Source::Directory, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
     // The pixels start at the header's data offset when it lies past the 54-byte header.
-    {"InfoHeader108", fileOf(withGap(3, 2, 108, 68)), image(3, 2, "BM", 108)},
-    {"InfoHeader124", fileOf(withGap(5, 3, 124, 84)), image(5, 3, "BM", 124)},
-    {"ColourTable", fileOf(withGap(2, 2, 40, 8)), image(2, 2)},
-    {"DataOffsetBelowHeader",
-     fileOf(withHeader(bmp::standardFile(3, 2), [](bmp::Header &h) { h.dataOffset = 20; })),
-     image(3, 2)},
-    {"DataOffsetPastEnd",
-     fileOf(withHeader(bmp::standardFile(3, 2), [](bmp::Header &h) { h.dataOffset = 100000; })),
-     allFF(3, 2, 18)},
+    {"InfoHeader108", named("info_header_108"), image(3, 2, "BM", 108)},
+    {"InfoHeader124", named("info_header_124"), image(5, 3, "BM", 124)},
+    {"ColourTable", named("colour_table"), image(2, 2)},
+    {"DataOffsetBelowHeader", named("offset_below_header"), image(3, 2)},
+    {"DataOffsetPastEnd", named("offset_past_end"), allFF(3, 2, 18)},
     // Bytes past the end of the file read as 0xFF.
-    {"EmptyFile", {Source::FileBytes, {}},
+    {"EmptyFile", named("empty"),
      {false, Record::Untouched, 0, 0, {},
       "Cabecalho:\xff\xff\nheadersize:-1  rows=-1  cols=-1\n" + kNot24Bits}},
-    {"CutInHeaderBeforeBitsPerPixel", fileOf(bmp::standardFile(2, 2), 20),
+    {"CutInHeaderBeforeBitsPerPixel", named("cut_in_header"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, -1, -65534) + kNot24Bits}},
-    {"CutRightAfterBitsPerPixel", fileOf(bmp::standardFile(2, 2), 30), allFF(2, 2, 12)},
-    {"CutInPixels", fileOf(bmp::standardFile(3, 2), 54 + 8),
+    {"CutRightAfterBitsPerPixel", named("cut_after_bits"), allFF(2, 2, 12)},
+    {"CutInPixels", named("cut_in_pixels"),
      {true, Record::Image, 2, 3, cutInPixels(), headerLines("BM", 40, 2, 3)}},
-    {"ZeroWidth", fileOf(bmp::standardFile(0, 3)), image(0, 3)},
-    {"ZeroHeight", fileOf(bmp::standardFile(4, 0)), image(4, 0)},
+    {"WideRowCut", named("wide_row_cut"), cutImage(65537, 1, 120)},
+    {"ManyBlocksCut", named("many_blocks_cut"), cutImage(101, 700, 4000)},
+    {"UnpaddedCut", named("unpadded_cut"), cutImage(256, 300, 3000)},
+    {"ZeroWidth", named("zero_width"), image(0, 3)},
+    {"ZeroHeight", named("zero_height"), image(4, 0)},
     // Sizes no buffer can have fail as a failed allocation does.
-    {"NegativeHeight", fileOf(sizesOnly(2, -256)), noBuffer(2, -256)},
-    {"NegativeWidth", fileOf(sizesOnly(-3, 2)), noBuffer(-3, 2)},
-    {"BothNegative", fileOf(sizesOnly(-2, -2)), noBuffer(-2, -2)},
-    {"ProductWrapsTo0In32Bits", fileOf(sizesOnly(65536, 65536)), noBuffer(65536, 65536)},
-    {"ProductWrapsIn32Bits", fileOf(sizesOnly(46341, 46341)), noBuffer(46341, 46341)},
-    {"WidestRow", fileOf(sizesOnly(INT32_MAX, 1)), noBuffer(INT32_MAX, 1)},
-    {"LargestSizes", fileOf(sizesOnly(INT32_MAX, INT32_MAX)),
-     noBuffer(INT32_MAX, INT32_MAX)},
-    {"OneByteOver2GiB", fileOf(sizesOnly(715827883, 1)), noBuffer(715827883, 1)},
+    {"NegativeHeight", named("negative_height"), noBuffer(2, -256)},
+    {"NegativeWidth", named("negative_width"), noBuffer(-3, 2)},
+    {"BothNegative", named("both_negative"), noBuffer(-2, -2)},
+    {"ProductWrapsTo0In32Bits", named("product_wraps_32bit"), noBuffer(65536, 65536)},
+    {"ProductWrapsIn32Bits", named("product_wraps_32bit_not_to_0"), noBuffer(46341, 46341)},
+    {"WidestRow", named("widest_row"), noBuffer(INT32_MAX, 1)},
+    {"LargestSizes", named("largest_sizes"), noBuffer(INT32_MAX, INT32_MAX)},
+    {"OneByteOver2GiB", named("one_byte_over_2gib"), noBuffer(715827883, 1)},
 };
+
+// Every named file has its row in the table: what is seeded to the fuzzer is also pinned here.
+TEST(BmpTableCoverage, EveryNamedFileIsACase) {
+  for (const bmp::NamedFile &file : bmp::namedFiles()) {
+    const Bytes bytes = file.bytes();
+    const bool inTable = std::any_of(std::begin(kCases), std::end(kCases), [&](const Case &c) {
+      return c.source.kind == Source::FileBytes && c.source.bytes == bytes;
+    });
+    EXPECT_TRUE(inTable) << file.name;
+  }
+}
 
 int openDescriptors() {
   int count = 0;
@@ -255,7 +246,7 @@ TEST(BmpFile, StandardTwoByTwoIs70Bytes) {
 TEST(BmpReload, FailedSecondLoadKeepsFirstImage) {
   TempDir dir;
   bmp::writeFile(dir.file("a.bmp"), bmp::encode(bmp::standardFile(3, 2)));
-  bmp::writeFile(dir.file("b.bmp"), bmp::encode(paletteFile()));
+  bmp::writeFile(dir.file("b.bmp"), bmp::namedFile("palette_8bit").bytes());
   BmpImage record;
   captureStdout([&] {
     EXPECT_TRUE(record.loadBmp(dir.file("a.bmp").c_str()));

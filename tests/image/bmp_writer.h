@@ -1,26 +1,19 @@
 // Builds BMP files byte by byte for the reader's tests: a 54-byte header whose every field
-// can be set, then any bytes between it and the pixels, then the pixel rows.
+// can be set, then any bytes between it and the pixels, then the pixel rows. Header and rows
+// are encoded as the project's standard files are (bmp24_writer.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bmp24_writer.h"
+
 namespace bmp {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Header {
-  char signature[2] = {'B', 'M'};
-  uint32_t fileSize = 0;    // 0: the size of the encoded file
-  uint32_t dataOffset = 0;  // 0: 54 + the size of the gap
-  uint32_t infoHeaderSize = 40;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint16_t planes = 1;
-  uint16_t bitsPerPixel = 24;
-  uint32_t compression = 0;
-};
+using Bytes = bmp24::Bytes;
+using Header = bmp24::Header;
+using Rgb = bmp24::Rgb;
 
 struct File {
   Header header;
@@ -33,9 +26,6 @@ Bytes encode(const File &file, size_t keep = SIZE_MAX);
 
 // The colour of pixel (x, y), y counted in file order: different in each channel, for
 // each x and each y of a small image, so that swapped channels, rows or columns show.
-struct Rgb {
-  uint8_t r, g, b;
-};
 Rgb testColour(int x, int y);
 
 // Rows of testColour as a file stores them: B G R, each row padded to 4 bytes with `pad`.

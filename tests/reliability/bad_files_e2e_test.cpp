@@ -3,16 +3,15 @@
 // with its pixels claimed past the end. In every case it must start, print exactly what the
 // reader's rules give for the two files, keep drawing, and end with status 0 on Escape.
 //
-// The expected text is worked out here from the reader's rules on the file's bytes alone
-// (what a byte past the end reads as, which fields are printed, when the load fails), not
-// from the reader's code.
+// The expected text comes from the byte-at-a-time model that the reader's own tests hold it
+// against (bmp_model.h): the reader's rules on the file's bytes alone (what a byte past the
+// end reads as, which fields are printed, when the load fails), not the reader's code.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_model.h"
 #include "bmp_writer.h"
 #include "e2e.h"
 #include "viewer_session.h"
@@ -84,28 +84,9 @@ const std::vector<Situation> situations = {
     file("DataOffsetPastEnd", withDataOffset(1u << 20)),
 };
 
-// The reader's output for a file with these bytes (nullopt: it cannot be opened). Every byte
-// at or past the end counts as 0xFF; the header is printed before the bits-per-pixel check;
-// a buffer that would be negative or above 2^31 - 1 bytes is a failed allocation.
+// The reader's output for a file with these bytes (nullopt: it cannot be opened).
 std::string readerOutput(const std::optional<bmp::Bytes> &bytes) {
-  if (!bytes) return "";
-  auto byteAt = [&](size_t at) -> uint32_t { return at < bytes->size() ? (*bytes)[at] : 0xFFu; };
-  auto word = [&](size_t at) { return byteAt(at) | byteAt(at + 1) << 8; };
-  auto dword = [&](size_t at) { return word(at) | word(at + 2) << 16; };
-
-  char line[128];
-  std::snprintf(line, sizeof line, "Cabecalho:%c%c\n", static_cast<int>(byteAt(0)),
-                static_cast<int>(byteAt(1)));
-  std::string out = line;
-  const int32_t infoHeaderSize = static_cast<int32_t>(dword(14));
-  const int32_t cols = static_cast<int32_t>(dword(18));
-  const int32_t rows = static_cast<int32_t>(dword(22));
-  std::snprintf(line, sizeof line, "headersize:%d  rows=%d  cols=%d\n", infoHeaderSize, rows, cols);
-  out += line;
-  if (word(28) != 24) return out + "A image nao e de 24 bits por pixel!\n";
-  const double bufferBytes = 3.0 * rows * cols;
-  if (bufferBytes < 0 || bufferBytes > INT32_MAX) out += "Erro a reservar memoria!";
-  return out;
+  return bytes ? bmp::modelLoad(*bytes, bmp::Outcome{}).text : "";
 }
 
 std::optional<bmp::Bytes> bytesOf(const fs::path &path) {

@@ -2,9 +2,10 @@
 //
 // Starts the viewer (on $DISPLAY), flicks the ball so that the scene spins, and lets it spin
 // for SECONDS (default 300). Resident memory between frames, measured after a warm-up and
-// again at the end, must grow by less than 1 MiB. The preloaded GL probe checks glGetError before every swap;
-// a single error fails the soak. At the end the scene must still be turning, and Escape must
-// end the viewer with status 0. Prints the figures, then "passed" or "FAILED".
+// again at the end, must grow by less than 1 MiB. The preloaded swap hook checks glGetError
+// before every swap; a single error fails the soak. At the end the scene must still be
+// turning, and Escape must end the viewer with status 0. Prints the figures, then "passed"
+// or "FAILED".
 //
 // With --valgrind the viewer runs under memcheck instead (its log goes to LOG): memory and
 // GL figures are then valgrind's business, and any error it reports that the suppression
@@ -102,7 +103,8 @@ int main(int argc, char **argv) {
   reliability::RunFolder dir;
   const std::string probeReport = dir.file("gl-probe.txt");
   std::vector<std::string> env;
-  if (!underValgrind) env = {"LD_PRELOAD=" GL_PROBE_PATH, "GL_PROBE_REPORT=" + probeReport};
+  if (!underValgrind)
+    env = {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + probeReport};
   std::printf("soak: %d s of spinning%s, warm-up %d s\n", options.seconds,
               underValgrind ? " under valgrind memcheck" : "", warmUp);
 
@@ -150,7 +152,7 @@ int main(int argc, char **argv) {
   } else {
     // Written once more at exit, so it counts every frame and every error.
     const std::optional<ProbeReport> final = reliability::readProbeReport(probeReport);
-    check(final && atStart && atEnd, "the GL probe wrote no report");
+    check(final && atStart && atEnd, "the swap hook wrote no report");
     if (final && atStart && atEnd) {
       const ProbeReport::Drawable *main = final->of(viewer->main);
       const unsigned long measured = atEnd->frames - atStart->frames;

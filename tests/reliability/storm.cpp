@@ -292,13 +292,13 @@ void checkViewport(const ViewerWindows &viewer, const std::string &report) {
 int main(int argc, char **argv) {
   const Options options = parse(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::printf("storm: %d s, seed %u (replay: tools/storm %d --seed %u)\n", options.seconds,
-              options.seed, options.seconds, options.seed);
+  std::printf("storm: %d s, seed %u (replay: tools/long-run storm --seed %u %d)\n",
+              options.seconds, options.seed, options.seed, options.seconds);
 
   reliability::RunFolder dir;
   const std::string report = dir.file("gl-probe.txt");
   e2e::Process process({VIEWER_PATH}, dir.path(),
-                       {"LD_PRELOAD=" GL_PROBE_PATH, "GL_PROBE_REPORT=" + report});
+                       {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + report});
   const std::optional<ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
   if (!viewer) {
     std::printf("storm: FAILED: the viewer showed no window with its panel\n");
@@ -353,7 +353,7 @@ int main(int argc, char **argv) {
                 final->firstError);
     check(final->errors == 0, "glGetError reported errors");
   } else {
-    check(false, "the GL probe wrote no report");
+    check(false, "the swap hook wrote no report");
   }
   std::printf("storm: %s (seed %u)\n", failures ? "FAILED" : "passed", options.seed);
   return failures ? 1 : 0;

@@ -1,6 +1,6 @@
 // The real viewer as the reliability checks drive it (its windows and controls as
 // viewer_windows.h finds them): a flick of the ball, its resident memory, and the figures
-// that the preloaded GL probe (gl_probe.c) reports about its frames.
+// that the preloaded swap hook (tools/swap_hook/gl_error_probe.cpp) reports about its frames.
 #pragma once
 
 #include <optional>
@@ -25,7 +25,7 @@ void stopSpin(const viewer_test::ViewerWindows &viewer);
 // VmRSS of a process in KiB, or -1 if it has ended.
 long residentKiB(int pid);
 
-// What gl_probe last wrote (see its header comment).
+// What the swap hook last wrote in its gl-errors mode (see gl_error_probe.cpp).
 struct ProbeReport {
   struct Drawable {
     unsigned long id = 0, frames = 0, errors = 0;

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
 #include "e2e.h"
 #include "scene_projection.h"
 #include "temp_folder.h"
@@ -86,27 +86,6 @@ bool allBlack(const e2e::Image &image) {
     for (int x = 0; x < image.width; ++x)
       if (!hasHue(image.at(x, y), Hue::Black)) return false;
   return true;
-}
-
-void writeTinyBmp(const fs::path &path, int cols, int rows) {
-  const int rowBytes = (3 * cols + 3) / 4 * 4;
-  const int dataSize = rowBytes * rows;
-  std::vector<unsigned char> file(54 + dataSize, 0);
-  auto put32 = [&](int at, unsigned value) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(value >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<unsigned>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<unsigned>(cols));
-  put32(22, static_cast<unsigned>(rows));
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, static_cast<unsigned>(dataSize));
-  for (int i = 54; i < static_cast<int>(file.size()); ++i) file[i] = static_cast<unsigned char>(i * 37);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size());
 }
 
 class Viewer : public ::testing::Test {
@@ -339,8 +318,8 @@ TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
 // With two image files present the reader's header lines are on stdout, buffered in the
 // pipe until the process ends: Escape must end it through the normal exit.
 TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
-  writeTinyBmp(dir.file("zorv.bmp"), 4, 2);
-  writeTinyBmp(dir.file("mandril.bmp"), 2, 1);
+  bmp::writeFile(dir.file("zorv.bmp"), bmp::encode(bmp::standardFile(4, 2)));
+  bmp::writeFile(dir.file("mandril.bmp"), bmp::encode(bmp::standardFile(2, 1)));
   ASSERT_NO_FATAL_FAILURE(start());
   e2e::keyAt(rootX(250), rootY(100), "Escape");
   const std::optional<int> status = process->waitExit();

@@ -1,11 +1,11 @@
-// Preloaded into a program under measurement (LD_PRELOAD), this counts the frames it presents
-// per drawable, so frame rates are measured from outside the program without changing it.
-// Every GLUT window, subwindows included, is its own X drawable, so a panel's redraws are
-// told apart from the main window's.
+// SWAP_HOOK=frames: counts the frames a program presents per drawable, so frame rates are
+// measured from outside the program without changing it. Every GLUT window, subwindows
+// included, is its own X drawable, so a panel's redraws are told apart from the main
+// window's.
 //
 // Environment:
-//   SWAP_COUNTER_OUT=FILE       where reports go (default: standard error)
-//   SWAP_COUNTER_INTERVAL_MS=N  time between reports (default 100)
+//   SWAP_HOOK_OUT=FILE          where reports go (default: standard error)
+//   SWAP_HOOK_INTERVAL_MS=N     time between reports (default 100)
 //
 // Report lines (one write each, so a reader never sees half a report):
 //   first <t_ns> <drawable> <top|child>        when a drawable presents its first frame
@@ -14,22 +14,19 @@
 // Times are CLOCK_MONOTONIC, comparable across processes; ns_in_swap is the time spent in the
 // real glXSwapBuffers, where Mesa's software rasteriser finishes the frame and puts it on the
 // X server.
-#include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <pthread.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "swap_hook.h"
+
+namespace swap_hook {
 namespace {
-
-using SwapFn = void (*)(Display *, GLXDrawable);
 
 struct WindowFrames {
   std::atomic<unsigned long> id{0};  // published last: a non-zero id means the entry is filled
@@ -47,16 +44,8 @@ pthread_t mainThread;
 std::atomic<bool> reporterStarted{false};
 std::atomic<bool> stopping{false};
 
-uint64_t nanos(clockid_t clock) {
-  timespec ts;
-  clock_gettime(clock, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-uint64_t now() { return nanos(CLOCK_MONOTONIC); }
-
 void openReport() {
-  const char *path = std::getenv("SWAP_COUNTER_OUT");
+  const char *path = std::getenv("SWAP_HOOK_OUT");
   out = path && *path ? std::fopen(path, "w") : nullptr;
   if (!out) out = stderr;
   static char buffer[1 << 16];  // a whole report fits, so each goes out in one write
@@ -70,7 +59,7 @@ void writeTick() {
   if (pthread_getcpuclockid(mainThread, &mainClock) == 0) mainCpu = nanos(mainClock);
   int n = drawableCount.load(std::memory_order_acquire);
   int len = std::snprintf(line, sizeof line, "tick %llu %llu %llu %d",
-                          static_cast<unsigned long long>(now()),
+                          static_cast<unsigned long long>(monotonicNs()),
                           static_cast<unsigned long long>(nanos(CLOCK_PROCESS_CPUTIME_ID)),
                           static_cast<unsigned long long>(mainCpu), n);
   for (int i = 0; i < n && len < static_cast<int>(sizeof line) - 100; ++i) {
@@ -85,7 +74,7 @@ void writeTick() {
 }
 
 void *reporter(void *) {
-  const char *interval = std::getenv("SWAP_COUNTER_INTERVAL_MS");
+  const char *interval = std::getenv("SWAP_HOOK_INTERVAL_MS");
   long ms = interval ? std::atol(interval) : 100;
   if (ms <= 0) ms = 100;
   timespec pause{ms / 1000, (ms % 1000) * 1000000};
@@ -134,21 +123,24 @@ void startReporter() {
 void firstFrame(Display *display, const WindowFrames &d) {
   // The server has the frame once it has handled every request before this round trip.
   XSync(display, False);
-  std::fprintf(out, "first %llu 0x%lx %s\n", static_cast<unsigned long long>(now()),
+  std::fprintf(out, "first %llu 0x%lx %s\n", static_cast<unsigned long long>(monotonicNs()),
                d.id.load(), d.topLevel ? "top" : "child");
   std::fflush(out);
 }
 
-}  // namespace
-
-extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
-  static SwapFn real = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+void beforeSwap(Display *, GLXDrawable) {
   if (!reporterStarted.load()) startReporter();
-  const uint64_t start = now();
-  if (real) real(display, drawable);
-  const uint64_t spent = now() - start;
+}
+
+void afterSwap(Display *display, GLXDrawable drawable, uint64_t swapNs) {
   WindowFrames *d = entryFor(display, drawable);
   if (!d) return;
-  d->swapNs.fetch_add(spent, std::memory_order_relaxed);
+  d->swapNs.fetch_add(swapNs, std::memory_order_relaxed);
   if (d->frames.fetch_add(1, std::memory_order_relaxed) == 0) firstFrame(display, *d);
 }
+
+}  // namespace
+
+Mode frameCounter() { return {beforeSwap, afterSwap}; }
+
+}  // namespace swap_hook

@@ -1,0 +1,103 @@
+// SWAP_HOOK=gl-errors: before each swap, drains glGetError and notes the frame, the viewport
+// and the projection's scale of the context being swapped.
+//
+//   SWAP_HOOK=gl-errors SWAP_HOOK_OUT=/tmp/report.txt LD_PRELOAD=libswap_hook.so ./viewer
+//
+// The report holds one line per drawable and a total line; it is rewritten at most every
+// 100 ms while frames are presented, and once more when the process exits:
+//   drawable 0x<id> frames <n> errors <n> viewport <x> <y> <w> <h> projection <m0> <m5>
+//   total frames <n> errors <n> first_error 0x<code>
+// It is replaced atomically (written beside it, then renamed), so a reader never sees half.
+// Every GL error also goes to standard error, the first few of them in full.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "swap_hook.h"
+
+namespace swap_hook {
+namespace {
+
+constexpr int kMaxDrawables = 16, kErrorsShown = 10, kMaxErrorsPerSwap = 16;
+
+struct DrawableStats {
+  GLXDrawable drawable;
+  unsigned long frames;
+  unsigned long errors;
+  GLint viewport[4];
+  GLfloat projection[16];
+};
+
+DrawableStats stats[kMaxDrawables];
+int drawableCount;
+unsigned long totalFrames, totalErrors;
+GLenum firstError;
+uint64_t lastReportNs;
+
+// Drawables beyond the table's size share its last entry; the totals stay exact.
+DrawableStats *statsFor(GLXDrawable drawable) {
+  for (int i = 0; i < drawableCount; ++i)
+    if (stats[i].drawable == drawable) return &stats[i];
+  if (drawableCount == kMaxDrawables) return &stats[kMaxDrawables - 1];
+  stats[drawableCount].drawable = drawable;
+  return &stats[drawableCount++];
+}
+
+void writeReport() {
+  const char *path = std::getenv("SWAP_HOOK_OUT");
+  if (!path || !*path) return;
+  char partial[4096];
+  std::snprintf(partial, sizeof partial, "%s.partial", path);
+  FILE *out = std::fopen(partial, "w");
+  if (!out) return;
+  for (int i = 0; i < drawableCount; ++i) {
+    const DrawableStats *s = &stats[i];
+    std::fprintf(out, "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %.6f %.6f\n",
+                 static_cast<unsigned long>(s->drawable), s->frames, s->errors, s->viewport[0],
+                 s->viewport[1], s->viewport[2], s->viewport[3], s->projection[0], s->projection[5]);
+  }
+  std::fprintf(out, "total frames %lu errors %lu first_error 0x%04x\n", totalFrames, totalErrors,
+               firstError);
+  if (std::fclose(out) == 0) std::rename(partial, path);
+}
+
+// Runs after main's exit (the viewer ends through exit), so the last frames are counted.
+// In the other mode SWAP_HOOK_OUT holds that mode's reports, which this must not replace.
+__attribute__((destructor)) void reportAtExit() {
+  if (modeChosen(kGlErrors)) writeReport();
+}
+
+void beforeSwap(Display *, GLXDrawable drawable) {
+  DrawableStats *s = statsFor(drawable);
+  // An error flag that stays set would make this loop endless on a broken context; a
+  // bounded drain still counts it once per frame.
+  for (int i = 0; i < kMaxErrorsPerSwap; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) break;
+    if (totalErrors == 0) firstError = error;
+    if (totalErrors < kErrorsShown)
+      std::fprintf(stderr, "swap_hook: GL error 0x%04x before swap %lu of drawable 0x%lx\n", error,
+                   s->frames + 1, static_cast<unsigned long>(drawable));
+    ++s->errors;
+    ++totalErrors;
+  }
+  glGetIntegerv(GL_VIEWPORT, s->viewport);
+  glGetFloatv(GL_PROJECTION_MATRIX, s->projection);
+  ++s->frames;
+  ++totalFrames;
+}
+
+void afterSwap(Display *, GLXDrawable, uint64_t) {
+  const uint64_t now = monotonicNs();
+  if (now - lastReportNs >= 100000000u) {
+    lastReportNs = now;
+    writeReport();
+  }
+}
+
+}  // namespace
+
+Mode glErrorProbe() { return {beforeSwap, afterSwap}; }
+
+}  // namespace swap_hook

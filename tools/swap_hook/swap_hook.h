@@ -1,0 +1,31 @@
+// What the preloaded swap hook does around each real glXSwapBuffers, one set of steps per
+// mode (see swap_hook.cpp).
+#pragma once
+
+#include <GL/glx.h>
+#include <time.h>
+
+#include <cstdint>
+
+namespace swap_hook {
+
+struct Mode {
+  void (*beforeSwap)(Display *display, GLXDrawable drawable);
+  // `swapNs`: the time spent in the real glXSwapBuffers.
+  void (*afterSwap)(Display *display, GLXDrawable drawable, uint64_t swapNs);
+};
+
+// The names SWAP_HOOK takes.
+constexpr const char *kFrames = "frames";
+constexpr const char *kGlErrors = "gl-errors";
+bool modeChosen(const char *name);
+
+// Frame counting for the benchmarks (frame_counter.cpp).
+Mode frameCounter();
+// GL error probing for the long runs (gl_error_probe.cpp).
+Mode glErrorProbe();
+
+uint64_t nanos(clockid_t clock);
+inline uint64_t monotonicNs() { return nanos(CLOCK_MONOTONIC); }
+
+}  // namespace swap_hook
