@@ -11,19 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "drawing.h"
 #include "e2e.h"
 #include "panel.h"
-#include "panel_metrics.h"
 
 namespace {
 
+using glui_detail::kBallRadius;
+using glui_detail::kBevel;
 using glui_detail::kColumnGap;
 using glui_detail::kControlSize;
 using glui_detail::kMargin;
 using glui_detail::kOwnMotionRedrawIntervalMs;
 
-constexpr int kPanelHeight = 80;
-constexpr double kBallRadius = kControlSize / 2.0 * 0.92;  // the sphere inside the ball's well
+// The viewer's panel: one control in each column.
+constexpr int kPanelHeight = glui_detail::panelHeight(1);
 
 bool startsWith(const std::string &line, const std::string &prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
