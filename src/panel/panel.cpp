@@ -10,6 +10,7 @@ namespace glui_detail {
 namespace {
 
 constexpr unsigned char kTab = '\t';
+constexpr int kEmptyPanelHeight = panelHeight(0);
 
 Modifiers modifiersHeld() {
   const int held = glutGetModifiers();

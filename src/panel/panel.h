@@ -17,13 +17,10 @@ namespace glui_detail {
 // The panel draws such motion at most this often, about thirty times a second.
 constexpr int kOwnMotionRedrawIntervalMs = 33;
 
-// A panel's height before any control is in it.
-constexpr int kEmptyPanelHeight = panelHeight(0);
-
 class Panel final : public GLUI, private ChangeListener {
 public:
-  // Makes the panel's own subwindow of `parentWindow`, which is current. The panel keeps
-  // the width and the bottom edge that the parent had then.
+  // Makes the panel's own subwindow of `parentWindow`, whose size is given; the panel keeps
+  // that width and that bottom edge.
   Panel(int parentWindow, int parentWidth, int parentHeight);
 
   int window() const { return window_; }

@@ -1,8 +1,8 @@
-// The toolkit's entry points: GLUI_Master, the panel's building calls and the controls'
-// settings, each returning with the window current that was current when it was called;
-// then the GLUT callbacks the toolkit installs, each named after the hook it fills. The
-// window callbacks find their panel by the current window, which GLUT sets to the window
-// of the event.
+// The toolkit's state; the GLUT callbacks it installs, each named after the hook it fills;
+// and its entry points: GLUI_Master, the panel's building calls and the controls' settings,
+// each returning with the window current that was current when it was called. The window
+// callbacks find their panel by the current window, which GLUT sets to the window of the
+// event.
 #include "toolkit.h"
 
 #include <algorithm>
