@@ -3,6 +3,7 @@
 #include <GL/glui.h>
 #include <GL/glut.h>
 
+#include "app/control_panel.h"
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
 #include "scene/frame.h"
@@ -14,8 +15,6 @@ constexpr int windowWidth = 500;
 constexpr int windowHeight = 500;
 constexpr int windowX = 200;
 constexpr int windowY = 200;
-constexpr float ballSpin = 1.0f;     // keeps turning after a flick, undamped
-constexpr float zoomSpeed = 0.02f;   // scene units per pixel of vertical travel
 
 }  // namespace
 
@@ -36,13 +35,7 @@ int main(int argc, char **argv) {
   glutPassiveMotionFunc(passiveMotion);
 
   // The controls write straight into the view state; every frame reads it.
-  panel = GLUI_Master.create_glui_subwindow(mainWindowId, GLUI_SUBWINDOW_BOTTOM);
-  panel->set_main_gfx_window(mainWindowId);
-  GLUI_Rotation *ball = panel->add_rotation("Rotacao", viewRotation, -1);
-  ball->set_spin(ballSpin);
-  panel->add_column(false);
-  GLUI_Translation *zoom = panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1);
-  zoom->set_speed(zoomSpeed);
+  panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
   // Through the toolkit, whose idle pass drives the ball's spin before calling idle.
   GLUI_Master.set_glutIdleFunc(idle);
 

@@ -2,8 +2,6 @@
 
 #include <GL/glut.h>
 
-#include "panel_metrics.h"
-
 namespace glui_detail {
 namespace {
 
@@ -48,6 +46,7 @@ void fillRect(const Rect &rect, const float rgb[3]) {
 }
 
 void drawBevel(const Rect &rect, Relief relief) {
+  static_assert(kBevel == 2, "the bevel is drawn as two edge pairs");
   if (relief == Relief::raised) {
     edgePair(rect, 0, colours::kHighlight, colours::kDarkShadow);
     edgePair(rect, 1, colours::kPanel, colours::kShadow);

@@ -4,15 +4,13 @@
 
 #include <GL/glut.h>
 
-#include "current_window.h"
-#include "drawing.h"
-#include "panel_metrics.h"
 #include "toolkit.h"
 
 namespace glui_detail {
 namespace {
 
 constexpr unsigned char kTab = '\t';
+constexpr int kEmptyPanelHeight = panelHeight(0);
 
 Modifiers modifiersHeld() {
   const int held = glutGetModifiers();
@@ -21,20 +19,29 @@ Modifiers modifiersHeld() {
 
 }  // namespace
 
-int emptyPanelHeight() { return 2 * kMargin; }
-
-Panel::Panel(int window, int parentWindow, int parentWidth, int parentHeight)
-    : window_(window),
-      parentWindow_(parentWindow),
+Panel::Panel(int parentWindow, int parentWidth, int parentHeight)
+    : parentWindow_(parentWindow),
       width_(parentWidth),
       parentHeight_(parentHeight),
-      height_(emptyPanelHeight()),
-      windowWidth_(parentWidth),
-      windowHeight_(emptyPanelHeight()) {
+      height_(kEmptyPanelHeight),
+      windowHeight_(kEmptyPanelHeight) {
   columns_.emplace_back();
+  openWindow();
+}
+
+// Along the parent's bottom edge, at the laid-out height; it leaves the new window current.
+void Panel::openWindow() {
+  // The panel needs no depth buffer, whatever the application asked for its own windows.
+  const unsigned int applicationMode = static_cast<unsigned int>(glutGet(GLUT_INIT_DISPLAY_MODE));
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
+  window_ = glutCreateSubWindow(parentWindow_, 0, parentHeight_ - height_, width_, height_);
+  glutInitDisplayMode(applicationMode);
+  installPanelCallbacks();
+  windowHeight_ = height_;
 }
 
 void Panel::adopt(std::unique_ptr<Control> control) {
+  control->reportTo(*this);
   focusOrder_.push_back(control.get());
   columns_.back().controls.push_back(std::move(control));
   layOut();
@@ -53,7 +60,7 @@ void Panel::startColumn(bool withBar) {
 // column needs.
 void Panel::layOut() {
   int x = kMargin;
-  int tallest = 0;
+  size_t tallest = 0;
   for (size_t c = 0; c < columns_.size(); ++c) {
     Column &column = columns_[c];
     if (c > 0) {
@@ -68,54 +75,45 @@ void Panel::layOut() {
       control->place({x + (columnWidth - kControlSize) / 2, y, kControlSize, kControlSize});
       y += kControlSize + kLabelGap + kLabelHeight + kControlGap;
     }
-    tallest = std::max(tallest, columnHeight(static_cast<int>(column.controls.size())));
+    tallest = std::max(tallest, column.controls.size());
     x += columnWidth;
   }
-  height_ = 2 * kMargin + tallest;
+  height_ = panelHeight(static_cast<int>(tallest));
 }
 
+// A new window rather than a resized one: GL takes the size of a window's buffers when its
+// context is first bound to it, and again only after a buffer swap, so the first drawing in
+// a window resized before it would still come out at the size the window was made with.
+// The bottom edge stays where the parent's was when the panel was made.
 void Panel::fitWindowToLayout() {
-  if (windowHeight_ == height_ && windowWidth_ == width_) return;
+  if (windowHeight_ == height_) return;
   CurrentWindowGuard guard;
-  glutSetWindow(window_);
-  // The bottom edge stays where the parent's was when the panel was made.
-  glutPositionWindow(0, parentHeight_ - height_);
-  glutReshapeWindow(width_, height_);
-  windowWidth_ = width_;
-  windowHeight_ = height_;
+  glutDestroyWindow(window_);
+  openWindow();
 }
 
-void Panel::reshape(int width, int height) {
-  windowWidth_ = width;
-  windowHeight_ = height;
+// The panel makes its window at its laid-out size and draws at that size, whatever size
+// GLUT reports.
+void Panel::reshape() {
   layOut();
   glutPostRedisplay();
 }
 
+// The panel's window has a GL context of its own that nothing else draws with, and every
+// drawing sets the projection and each colour it uses, so no state is saved around it.
 void Panel::display() {
   ++toolkit().panelRedraws;
   // Whatever asked for this drawing, it shows every change so far.
   redrawOwed_ = false;
   drawnAtMs_ = glutGet(GLUT_ELAPSED_TIME);
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
 
-  setPixelProjection(windowWidth_, windowHeight_);
-  const Rect whole{0, 0, windowWidth_, windowHeight_};
+  setPixelProjection(width_, height_);
+  const Rect whole{0, 0, width_, height_};
   fillRect(whole, colours::kPanel);
   drawBevel(whole, Relief::raised);
   for (const Column &column : columns_)
     if (column.barBefore) drawVerticalBar(column.barX, kMargin, height_ - kMargin);
   drawControls();
-
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glPopAttrib();
   glutSwapBuffers();
 }
 
@@ -125,7 +123,7 @@ void Panel::drawControls() const {
       DrawContext context;
       context.pressed = control.get() == captured_;
       context.focused = control.get() == focused_;
-      context.windowHeight = windowHeight_;
+      context.windowHeight = height_;
       control->draw(context);
       drawLabel(control->label(), control->bounds());
     }
@@ -154,7 +152,7 @@ void Panel::mouse(int button, int state, int x, int y) {
 
 void Panel::motion(int x, int y) {
   // The pointer may be far outside the panel: the control keeps it until the release.
-  if (captured_ != nullptr && captured_->drag(x, y)) liveVariableChanged(*captured_);
+  if (captured_ != nullptr) captured_->drag(x, y);
 }
 
 void Panel::keyboard(unsigned char key) {
@@ -162,20 +160,23 @@ void Panel::keyboard(unsigned char key) {
 }
 
 void Panel::idle() {
-  if (captured_ != nullptr) captured_->idlePassedDuringDrag();
-  if (focused_ != nullptr && focused_->wantsIdle()) stepOwnMotion(*focused_);
+  if (focused_ != nullptr) focused_->idle();
   // Also after the motion has ended: its last steps may still be owed, and a ball at rest
   // must not stay drawn behind its live variable.
   if (redrawOwed_) postOwedRedrawWhenDue();
 }
 
-// The live variable and the main window follow every step; the panel's own picture is
-// owed and drawn at its own pace.
-void Panel::stepOwnMotion(Control &control) {
-  if (glutGetWindow() != window_) glutSetWindow(window_);
-  if (!control.idleStep()) return;
+// The main window follows every new value. A drag's values come at the pace of the
+// pointer's events, so each is drawn at once; a control that moves by itself does so from
+// the idle pass, which makes the panel's window current for it, and its picture is owed
+// and drawn at the panel's own pace.
+void Panel::valueChanged(const Control &control) {
+  const bool ownMotion = &control != captured_;
+  if (ownMotion && glutGetWindow() != window_) glutSetWindow(window_);
   redisplayMainWindow();
-  if (control.showsValue()) redrawOwed_ = true;
+  if (!control.showsValue()) return;
+  if (ownMotion) redrawOwed_ = true;
+  else glutPostWindowRedisplay(window_);
 }
 
 void Panel::postOwedRedrawWhenDue() {
@@ -197,19 +198,13 @@ void Panel::moveFocusOn() {
     next = (at + 1 == focusOrder_.end()) ? focusOrder_.front() : *(at + 1);
   }
   if (next == focused_) return;
-  if (focused_ != nullptr) focused_->stopMotion();
+  if (focused_ != nullptr) focused_->stop();
   focused_ = next;
   glutPostRedisplay();
 }
 
 void Panel::stopAllMotion() {
-  for (Control *control : focusOrder_) control->stopMotion();
-}
-
-// A drag's changes come at the pace of the pointer's events, so each is drawn at once.
-void Panel::liveVariableChanged(const Control &control) const {
-  redisplayMainWindow();
-  if (control.showsValue()) glutPostWindowRedisplay(window_);
+  for (Control *control : focusOrder_) control->stop();
 }
 
 void Panel::redisplayMainWindow() const {

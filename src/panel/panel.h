@@ -8,7 +8,7 @@
 
 #include <GL/glui.h>
 
-#include "control.h"
+#include "controls.h"
 
 namespace glui_detail {
 
@@ -17,16 +17,15 @@ namespace glui_detail {
 // The panel draws such motion at most this often, about thirty times a second.
 constexpr int kOwnMotionRedrawIntervalMs = 33;
 
-class Panel final : public GLUI {
+class Panel final : public GLUI, private ChangeListener {
 public:
-  // `window` is the panel's own subwindow of `parentWindow`; the panel keeps the width
-  // and the bottom edge that the parent had at creation.
-  Panel(int window, int parentWindow, int parentWidth, int parentHeight);
+  // Makes the panel's own subwindow of `parentWindow`, whose size is given; the panel keeps
+  // that width and that bottom edge.
+  Panel(int parentWindow, int parentWidth, int parentHeight);
 
   int window() const { return window_; }
   int parentWindow() const { return parentWindow_; }
   int height() const { return height_; }
-  int width() const { return width_; }
 
   // Building.
   void setMainGraphicsWindow(int window) { mainGraphicsWindow_ = window; }
@@ -40,13 +39,13 @@ public:
 
   // The panel window's events; GLUT has made the panel's window current.
   void display();
-  void reshape(int width, int height);
+  void reshape();
   void mouse(int button, int state, int x, int y);
   void motion(int x, int y);
   void keyboard(unsigned char key);
 
-  // One idle pass: the focused control's idle step, with the panel's window current, and
-  // the redraw that an earlier step left owed once it is due.
+  // One idle pass: the focused control's idle step, and the redraw that an earlier step
+  // left owed once it is due.
   void idle();
 
 private:
@@ -58,24 +57,23 @@ private:
 
   void adopt(std::unique_ptr<Control> control);
   void layOut();
+  void openWindow();
   void fitWindowToLayout();
   Control *controlAt(int x, int y) const;
   void moveFocusOn();
   void stopAllMotion();
-  void liveVariableChanged(const Control &control) const;
+  void valueChanged(const Control &control) override;
   void redisplayMainWindow() const;
-  void stepOwnMotion(Control &control);
   void postOwedRedrawWhenDue();
   void drawControls() const;
 
-  const int window_;
+  int window_ = 0;
   const int parentWindow_;
   const int width_;
   const int parentHeight_;
   int mainGraphicsWindow_ = 0;
-  int height_;
-  int windowWidth_;   // as the panel's window last reported its size
-  int windowHeight_;
+  int height_;        // as laid out
+  int windowHeight_;  // as the panel's window was made
   std::vector<Column> columns_;
   std::vector<Control *> focusOrder_;  // the order of creation, which Tab follows
   Control *focused_ = nullptr;
@@ -83,8 +81,5 @@ private:
   bool redrawOwed_ = false;      // a control moved by itself since the panel was last drawn
   int drawnAtMs_ = 0;            // GLUT_ELAPSED_TIME of the last drawing
 };
-
-// A panel's height before any control is in it.
-int emptyPanelHeight();
 
 }  // namespace glui_detail

@@ -1,16 +1,16 @@
-#include "rotation_control.h"
-
-#include <algorithm>
 #include <cmath>
 
 #include <GL/glut.h>
 
-#include "drawing.h"
+#include "controls.h"
 
 namespace glui_detail {
 namespace {
 
-constexpr float kSphereRadius = 0.92f;
+// The sphere's radius in the units of its viewport, which spans -1 to 1 inside the well's
+// bevel: kBallRadius pixels, as wide as the disc that a drag lifts the pointer onto.
+constexpr int kViewportHalf = kControlSize / 2 - kBevel;
+constexpr float kSphereRadius = static_cast<float>(kBallRadius) / kViewportHalf;
 constexpr int kSlices = 32;  // around the axis: 8 sectors
 constexpr int kStacks = 16;  // pole to pole: 4 bands
 constexpr float kPatternDark[3] = {0.20f, 0.35f, 0.80f};
@@ -52,35 +52,34 @@ void patternedSphere() {
 }  // namespace
 
 RotationControl::RotationControl(std::string label, float *liveMatrix, int id,
-                                 void (*callback)(int))
-    : Control(std::move(label), id, callback), live_(liveMatrix != nullptr ? liveMatrix : ownMatrix_) {
-  trackball_ = Trackball(fromColumnMajor(live_));
-  writeLiveVariable();
+                                 GLUI_Update_CB callback)
+    : Control(std::move(label), liveMatrix, 16, id, callback),
+      trackball_(fromColumnMajor(liveVariable())) {
+  storeRotation();
 }
 
 void RotationControl::press(int x, int y, Modifiers) {
   const Rect &r = bounds();
-  const Disc disc{r.centreX(), r.centreY(), r.width / 2.0 * kSphereRadius};
-  trackball_.press(disc, x, y);
+  trackball_.press({r.centreX(), r.centreY(), static_cast<double>(kBallRadius)}, x, y);
 }
 
-bool RotationControl::drag(int x, int y) {
-  if (!trackball_.move(x, y, glutGet(GLUT_ELAPSED_TIME))) return false;
-  writeLiveVariable();
-  return true;
+void RotationControl::drag(int x, int y) {
+  if (trackball_.move(x, y, glutGet(GLUT_ELAPSED_TIME))) storeRotation();
 }
 
 void RotationControl::release() { trackball_.release(glutGet(GLUT_ELAPSED_TIME), spinFactor_); }
 
-bool RotationControl::idleStep() {
-  if (!trackball_.spinStep()) return false;
-  writeLiveVariable();
-  return true;
+// Idle passes tell the trackball whether the pointer is being held still; after a flick
+// each one turns the ball by another step.
+void RotationControl::idle() {
+  trackball_.idlePassed();
+  if (trackball_.spinStep()) storeRotation();
 }
 
-void RotationControl::writeLiveVariable() {
-  toColumnMajor(trackball_.rotation(), live_);
-  notifyChanged();
+void RotationControl::storeRotation() {
+  float matrix[16];
+  toColumnMajor(trackball_.rotation(), matrix);
+  store(matrix);
 }
 
 void RotationControl::draw(const DrawContext &context) const {
@@ -89,11 +88,12 @@ void RotationControl::draw(const DrawContext &context) const {
   drawBevel(r, Relief::sunken);
   if (context.focused) drawFocusFrame(r);
 
+  // The sphere's lighting, culling and viewport are undone before the labels, which the
+  // panel draws flat after every control.
   glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT |
                GL_CURRENT_BIT | GL_POLYGON_BIT);
-  const int inset = 2;
-  glViewport(r.x + inset, context.windowHeight - (r.y + r.height - inset), r.width - 2 * inset,
-             r.height - 2 * inset);
+  glViewport(r.x + kBevel, context.windowHeight - (r.y + r.height - kBevel), r.width - 2 * kBevel,
+             r.height - 2 * kBevel);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -113,7 +113,7 @@ void RotationControl::draw(const DrawContext &context) const {
   glCullFace(GL_BACK);
   glShadeModel(GL_SMOOTH);
 
-  glMultMatrixf(live_);
+  glMultMatrixf(liveVariable());
   drawSphere();
 
   glPopMatrix();
@@ -140,8 +140,3 @@ void RotationControl::drawSphere() const {
 }
 
 }  // namespace glui_detail
-
-void GLUI_Rotation::set_spin(float damping_factor) {
-  // Below 0 there is nothing to spin; above 1 a spin would speed up without end.
-  spinFactor_ = damping_factor > 0.0f ? std::min(damping_factor, 1.0f) : 0.0f;
-}

@@ -1,8 +1,6 @@
-#include "translation_control.h"
-
 #include <cmath>
 
-#include "drawing.h"
+#include "controls.h"
 
 namespace glui_detail {
 namespace {
@@ -12,22 +10,19 @@ constexpr float kArrow[3] = {0.15f, 0.15f, 0.15f};
 }  // namespace
 
 TranslationControl::TranslationControl(std::string label, float *liveValue, int id,
-                                       void (*callback)(int))
-    : Control(std::move(label), id, callback),
-      live_(liveValue != nullptr ? liveValue : &ownValue_),
-      value_(std::isfinite(*live_) ? *live_ : 0.0f) {}
+                                       GLUI_Update_CB callback)
+    : Control(std::move(label), liveValue, 1, id, callback),
+      value_(std::isfinite(*liveVariable()) ? *liveVariable() : 0.0f) {}
 
 void TranslationControl::press(int, int y, Modifiers held) {
   drag_ = DragValue(value_, y, stepPerPixel(speed_, held));
 }
 
-bool TranslationControl::drag(int, int y) {
+void TranslationControl::drag(int, int y) {
   const float value = drag_.valueAt(y);
-  if (value == value_) return false;
+  if (value == value_) return;
   value_ = value;
-  *live_ = value_;
-  notifyChanged();
-  return true;
+  store(&value_);
 }
 
 void TranslationControl::draw(const DrawContext &context) const {
@@ -47,8 +42,3 @@ void TranslationControl::draw(const DrawContext &context) const {
 }
 
 }  // namespace glui_detail
-
-void GLUI_Translation::set_speed(float speed) {
-  // A speed that is not a number would turn every later value into one.
-  if (std::isfinite(speed)) speed_ = speed;
-}

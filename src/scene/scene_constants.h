@@ -20,8 +20,9 @@ constexpr GLdouble eyeDistance = 25.0;
 constexpr Turn viewTilt = {20.0, 1.0, 0.0, 0.0};
 constexpr Turn viewTurn = {-45.0, 0.0, 1.0, 0.0};
 
-// The light and its marker share these coordinates. x and z are set when the globals are
-// initialised, before main runs; y is a plain constant.
+// The light and its marker share these coordinates. x and z are globals defined in
+// scene_constants.cpp as 10.0 / 2; the compiler works that out, so they hold 5.0 from the
+// start, before any code runs. y is a plain constant.
 extern const GLdouble lightX;
 constexpr GLdouble lightY = 4.0;
 extern const GLdouble lightZ;

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "arcball.h"
 #include "trackball.h"
 
 namespace glui_detail {

@@ -1,7 +1,7 @@
 // The Zoom control's value during a drag, without a window.
 #include <gtest/gtest.h>
 
-#include "drag_value.h"
+#include "controls.h"
 
 namespace glui_detail {
 namespace {

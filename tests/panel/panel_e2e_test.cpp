@@ -11,19 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "drawing.h"
 #include "e2e.h"
 #include "panel.h"
-#include "panel_metrics.h"
 
 namespace {
 
+using glui_detail::kBallRadius;
+using glui_detail::kBevel;
 using glui_detail::kColumnGap;
 using glui_detail::kControlSize;
 using glui_detail::kMargin;
 using glui_detail::kOwnMotionRedrawIntervalMs;
 
-constexpr int kPanelHeight = 80;
-constexpr double kBallRadius = kControlSize / 2.0 * 0.92;  // the sphere inside the ball's well
+// The viewer's panel: one control in each column.
+constexpr int kPanelHeight = glui_detail::panelHeight(1);
 
 bool startsWith(const std::string &line, const std::string &prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
@@ -299,6 +301,49 @@ INSTANTIATE_TEST_SUITE_P(AlongTheAxes, BallDrag,
                          testing::Values(BallCase{"right", 20, 0}, BallCase{"left", -20, 0},
                                          BallCase{"up", 0, -20}, BallCase{"down", 0, 20}),
                          [](const testing::TestParamInfo<BallCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// The drag lifts the pointer onto the ball as it is drawn: from the centre to the rim seen
+// on the screen the front turns by a quarter turn, so the surface stays under the pointer.
+// The rim is found on a screenshot, by where the sphere gives way to its well.
+struct RimCase {
+  const char *name;
+  int dx, dy;  // direction of the drag on the screen, y down
+};
+
+class DragToTheDrawnRim : public PanelHost, public testing::WithParamInterface<RimCase> {};
+
+TEST_P(DragToTheDrawnRim, TurnsTheFrontByAQuarterTurn) {
+  const RimCase &c = GetParam();
+  const e2e::Image panel = e2e::grab(panelWindow_);
+  // In the panel's pixels: the ball's centre, and its well inside the bevel, in a corner
+  // that the sphere leaves bare.
+  const int cx = kMargin + kControlSize / 2, cy = cx;
+  const e2e::Image::Pixel well = panel.at(kMargin + kBevel, kMargin + kBevel);
+  const auto onSphere = [&](int step) {
+    const e2e::Image::Pixel p = panel.at(cx + step * c.dx, cy + step * c.dy);
+    return p.r != well.r || p.g != well.g || p.b != well.b;
+  };
+  int ahead = 0, behind = 0;
+  while (ahead < kControlSize / 2 && onSphere(ahead + 1)) ++ahead;
+  while (behind < kControlSize / 2 && onSphere(-(behind + 1))) ++behind;
+  const int drawnRadius = (ahead + behind + 1) / 2;
+  ASSERT_GT(drawnRadius, kControlSize / 4) << "no sphere drawn in the ball's well";
+
+  const Point b = ballCentre();
+  dragAndHold(line(b, {b.x + drawnRadius * c.dx, b.y + drawnRadius * c.dy}));
+  settle();
+  const std::vector<float> m = rotation();
+  ASSERT_EQ(m.size(), 16u);
+  // Element 10: how much of +z still points at the viewer.
+  const double turnDegrees = std::acos(std::clamp(m[10], -1.0f, 1.0f)) * 180.0 / M_PI;
+  EXPECT_NEAR(turnDegrees, 90.0, 4.0) << c.name << ": drawn radius " << drawnRadius << " px";
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheCentre, DragToTheDrawnRim,
+                         testing::Values(RimCase{"right", 1, 0}, RimCase{"up", 0, -1}),
+                         [](const testing::TestParamInfo<RimCase> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -1,5 +1,5 @@
-// A small program for the end-to-end tests: a 500 x 500 window at (200, 200) with a panel
-// that holds the viewer's two controls, made by the same calls in the same order. It
+// A small program for the end-to-end tests: a 500 x 500 window at (200, 200) with the
+// viewer's own panel, made by the viewer's own set-up. It
 // prints its live variables whenever they change, each of its own window's events, the
 // panel's count of drawings whenever it grows, and a count of idle passes with the time
 // every hundred passes, one flushed line each on stdout.
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/control_panel.h"
 #include "toolkit.h"
 
 namespace {
@@ -103,7 +104,7 @@ void idle() {
 
 int main(int argc, char **argv) {
   glutInit(&argc, argv);
-  float spin = 1.0f;
+  float spin = ballSpin;
   if (argc == 3 && std::strcmp(argv[1], "--spin") == 0) spin = std::strtof(argv[2], nullptr);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(500, 500);
@@ -116,11 +117,7 @@ int main(int argc, char **argv) {
   glutMotionFunc(motion);
   glutPassiveMotionFunc(passiveMotion);
 
-  GLUI *panel = GLUI_Master.create_glui_subwindow(mainWindowId, GLUI_SUBWINDOW_BOTTOM);
-  panel->set_main_gfx_window(mainWindowId);
-  panel->add_rotation("Rotacao", viewRotation, -1)->set_spin(spin);
-  panel->add_column(false);
-  panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1)->set_speed(0.02);
+  createControlPanel(mainWindowId, viewRotation, &sceneOffset[2], spin);
   GLUI_Master.set_glutIdleFunc(idle);
 
   printLine("window %d current %d", mainWindowId, glutGetWindow());

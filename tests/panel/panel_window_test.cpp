@@ -4,17 +4,21 @@
 
 #include <GL/freeglut.h>
 #include <GL/glui.h>
+#include <GL/glx.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "app/control_panel.h"
+#include "drawing.h"
 #include "e2e.h"
-#include "glut_callbacks.h"
 #include "toolkit.h"
 
 namespace {
 
-constexpr int kPanelHeight = 80;
+// The viewer's panel: one control in each column.
+constexpr int kPanelHeight = glui_detail::panelHeight(1);
 
 void initGlutOnce() {
   static bool done = false;
@@ -36,17 +40,6 @@ int openWindow(int width, int height, const char *title = "main") {
 }
 
 float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// The viewer's panel, made by the viewer's calls in the viewer's order.
-GLUI *viewerPanel(int mainWindow, float *rotation, float *zoom) {
-  GLUI *panel = GLUI_Master.create_glui_subwindow(mainWindow, GLUI_SUBWINDOW_BOTTOM);
-  if (panel == nullptr) return nullptr;
-  panel->set_main_gfx_window(mainWindow);
-  panel->add_rotation("Rotacao", rotation, -1)->set_spin(1.0);
-  panel->add_column(false);
-  panel->add_translation("Zoom", GLUI_TRANSLATION_Z, zoom, -1)->set_speed(0.02);
-  return panel;
-}
 
 struct Area {
   int x, y, w, h;
@@ -75,7 +68,7 @@ class ViewportArea : public PanelWindowTest, public testing::WithParamInterface<
 TEST_P(ViewportArea, LeavesThePanelsStripOutAndNeverGoesNegative) {
   const SizeCase c = GetParam();
   const int window = openWindow(c.width, c.height);
-  ASSERT_NE(viewerPanel(window, rotation, &zoom), nullptr);
+  ASSERT_NE(createControlPanel(window, rotation, &zoom), nullptr);
   const Area a = viewportArea();
   EXPECT_EQ(a.x, 0);
   EXPECT_EQ(a.y, kPanelHeight);
@@ -93,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ViewportArea,
 
 TEST_F(PanelWindowTest, ViewportAreaOfAWindowWithoutPanelIsTheWholeWindow) {
   const int withPanel = openWindow(400, 300);
-  ASSERT_NE(viewerPanel(withPanel, rotation, &zoom), nullptr);
+  ASSERT_NE(createControlPanel(withPanel, rotation, &zoom), nullptr);
   openWindow(320, 240, "other");
   const Area a = viewportArea();
   EXPECT_EQ(a.y, 0);
@@ -194,7 +187,7 @@ TEST_F(PanelWindowTest, BindingKeepsTheRotationTheMatrixHolds) {
 
 TEST_F(PanelWindowTest, PanelSitsAtTheBottomAsWideAsItsParent) {
   const int mainWindow = openWindow(420, 360);
-  ASSERT_NE(viewerPanel(mainWindow, rotation, &zoom), nullptr);
+  ASSERT_NE(createControlPanel(mainWindow, rotation, &zoom), nullptr);
   const int panelWindow = glui_detail::toolkit().panels.back()->window();
   // The size and place that the panel's own window reports once the server has it.
   auto geometry = [&](int query) {
@@ -214,7 +207,7 @@ TEST_F(PanelWindowTest, PanelSitsAtTheBottomAsWideAsItsParent) {
 // At rest the panel is drawn once and then never again, however many idle passes run.
 TEST_F(PanelWindowTest, AtRestIdlePassesDrawNothingAndCallTheUsersIdle) {
   const int mainWindow = openWindow(500, 500);
-  ASSERT_NE(viewerPanel(mainWindow, rotation, &zoom), nullptr);
+  ASSERT_NE(createControlPanel(mainWindow, rotation, &zoom), nullptr);
   // Like the viewer's idle: the main window redrawn on every pass.
   static int userIdleCalls, userWindow;
   userIdleCalls = 0;
@@ -243,6 +236,42 @@ TEST_F(PanelWindowTest, AtRestIdlePassesDrawNothingAndCallTheUsersIdle) {
   }
   EXPECT_EQ(state.panelRedraws, drawn);
   EXPECT_EQ(userIdleCalls, 500);
+}
+
+// GLUT's first reshape of the panel's window reports the size the window was made with,
+// before any control was in it; the first drawing is at the laid-out size all the same.
+TEST_F(PanelWindowTest, FirstDrawingFillsTheLaidOutPanel) {
+  const int mainWindow = openWindow(500, 500);
+  ASSERT_NE(createControlPanel(mainWindow, rotation, &zoom), nullptr);
+  auto &state = glui_detail::toolkit();
+  // One batch of events at a time, so that the test stops right after the first drawing.
+  ASSERT_TRUE(e2e::waitUntil([&] {
+    glutMainLoopEvent();
+    return state.panelRedraws > 0;
+  }));
+  glutSetWindow(state.panels.back()->window());
+  std::array<GLint, 4> viewport{};
+  glGetIntegerv(GL_VIEWPORT, viewport.data());
+  EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, 500, kPanelHeight}));
+
+  // The picture itself, once the server has every request of that drawing.
+  XSync(glXGetCurrentDisplay(), False);
+  const e2e::Image picture = e2e::grab(glXGetCurrentDrawable());
+  ASSERT_EQ(picture.height, kPanelHeight);
+  const auto looks = [&](int x, int y, const float rgb[3]) {
+    const e2e::Image::Pixel p = picture.at(x, y);
+    const auto near = [](int channel, float expected) {
+      return std::abs(channel - expected * 255.0f) <= 1.5f;
+    };
+    return near(p.r, rgb[0]) && near(p.g, rgb[1]) && near(p.b, rgb[2]);
+  };
+  using namespace glui_detail;
+  EXPECT_TRUE(looks(0, 0, colours::kHighlight)) << "the panel's raised edge, top left";
+  EXPECT_TRUE(looks(400, kPanelHeight / 2, colours::kPanel)) << "the panel's background";
+  const int wellCorner = kMargin + kBevel;
+  EXPECT_TRUE(looks(wellCorner, wellCorner, colours::kWell)) << "the ball's well, top left";
+  const int ballCentre = kMargin + kControlSize / 2;
+  EXPECT_FALSE(looks(ballCentre, ballCentre, colours::kWell)) << "the sphere in the well";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/control_panel.h"
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
 #include "e2e.h"
@@ -24,18 +25,14 @@ Viewport currentViewport() {
   return v;
 }
 
-// The main window with the viewer's panel: the same controls, so the same height.
+// The main window with the viewer's own panel.
 class WindowWithPanel : public ::testing::Test {
 protected:
   void SetUp() override {
     mainWindowId = viewer_test::openGlutWindow(500, 500, 200, 200);
     glutReshapeFunc(reshape);
     mainX11Window = glXGetCurrentDrawable();
-    panel = GLUI_Master.create_glui_subwindow(mainWindowId, GLUI_SUBWINDOW_BOTTOM);
-    panel->set_main_gfx_window(mainWindowId);
-    panel->add_rotation("Rotacao", viewRotation, -1);
-    panel->add_column(false);
-    panel->add_translation("Zoom", GLUI_TRANSLATION_Z, &sceneOffset[2], -1);
+    panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
     GLUI_Master.set_glutIdleFunc(idle);
     // The panel's window may show before it has its final size; wait until the server's
     // idea of its height and the toolkit's viewport query agree.
