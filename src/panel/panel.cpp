@@ -81,15 +81,24 @@ void Panel::layOut() {
   height_ = panelHeight(static_cast<int>(tallest));
 }
 
-// A new window rather than a resized one: GL takes the size of a window's buffers when its
-// context is first bound to it, and again only after a buffer swap, so the first drawing in
-// a window resized before it would still come out at the size the window was made with.
+// Before its first drawing the window is made anew rather than resized: GL takes the size
+// of a window's buffers when its context is first bound to it, and again only after a
+// buffer swap, so the first drawing in a window resized before it would still come out at
+// the size the window was made with. Once drawn, the window keeps its context (and the
+// ball's display list in it) and is resized; the next swap takes the new size.
 // The bottom edge stays where the parent's was when the panel was made.
 void Panel::fitWindowToLayout() {
   if (windowHeight_ == height_) return;
   CurrentWindowGuard guard;
-  glutDestroyWindow(window_);
-  openWindow();
+  if (!drawn_) {
+    glutDestroyWindow(window_);
+    openWindow();
+    return;
+  }
+  glutSetWindow(window_);
+  glutPositionWindow(0, parentHeight_ - height_);
+  glutReshapeWindow(width_, height_);
+  windowHeight_ = height_;
 }
 
 // The panel makes its window at its laid-out size and draws at that size, whatever size
@@ -103,6 +112,7 @@ void Panel::reshape() {
 // drawing sets the projection and each colour it uses, so no state is saved around it.
 void Panel::display() {
   ++toolkit().panelRedraws;
+  drawn_ = true;
   // Whatever asked for this drawing, it shows every change so far.
   redrawOwed_ = false;
   drawnAtMs_ = glutGet(GLUT_ELAPSED_TIME);

@@ -73,13 +73,14 @@ private:
   const int parentHeight_;
   int mainGraphicsWindow_ = 0;
   int height_;        // as laid out
-  int windowHeight_;  // as the panel's window was made
+  int windowHeight_;  // as the panel's window was made or last resized
   std::vector<Column> columns_;
   std::vector<Control *> focusOrder_;  // the order of creation, which Tab follows
   Control *focused_ = nullptr;
   Control *captured_ = nullptr;  // holds the pointer from a left press to its release
   bool redrawOwed_ = false;      // a control moved by itself since the panel was last drawn
   int drawnAtMs_ = 0;            // GLUT_ELAPSED_TIME of the last drawing
+  bool drawn_ = false;           // the window has been drawn at least once
 };
 
 }  // namespace glui_detail

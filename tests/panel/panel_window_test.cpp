@@ -51,6 +51,23 @@ Area viewportArea() {
   return a;
 }
 
+// Whether the pixel at (x, y), counted from the top left, is the colour `rgb`.
+bool shows(const e2e::Image &picture, int x, int y, const float rgb[3]) {
+  const e2e::Image::Pixel p = picture.at(x, y);
+  const auto near = [](int channel, float expected) {
+    return std::abs(channel - expected * 255.0f) <= 1.5f;
+  };
+  return near(p.r, rgb[0]) && near(p.g, rgb[1]) && near(p.b, rgb[2]);
+}
+
+// Runs GLUT's event loop one batch at a time until the toolkit has drawn `count` times.
+bool drawUntil(unsigned long count) {
+  return e2e::waitUntil([&] {
+    glutMainLoopEvent();
+    return glui_detail::toolkit().panelRedraws >= count;
+  });
+}
+
 class PanelWindowTest : public testing::Test {
 protected:
   void SetUp() override { initGlutOnce(); }
@@ -258,13 +275,7 @@ TEST_F(PanelWindowTest, FirstDrawingFillsTheLaidOutPanel) {
   XSync(glXGetCurrentDisplay(), False);
   const e2e::Image picture = e2e::grab(glXGetCurrentDrawable());
   ASSERT_EQ(picture.height, kPanelHeight);
-  const auto looks = [&](int x, int y, const float rgb[3]) {
-    const e2e::Image::Pixel p = picture.at(x, y);
-    const auto near = [](int channel, float expected) {
-      return std::abs(channel - expected * 255.0f) <= 1.5f;
-    };
-    return near(p.r, rgb[0]) && near(p.g, rgb[1]) && near(p.b, rgb[2]);
-  };
+  const auto looks = [&](int x, int y, const float rgb[3]) { return shows(picture, x, y, rgb); };
   using namespace glui_detail;
   EXPECT_TRUE(looks(0, 0, colours::kHighlight)) << "the panel's raised edge, top left";
   EXPECT_TRUE(looks(400, kPanelHeight / 2, colours::kPanel)) << "the panel's background";
@@ -272,6 +283,46 @@ TEST_F(PanelWindowTest, FirstDrawingFillsTheLaidOutPanel) {
   EXPECT_TRUE(looks(wellCorner, wellCorner, colours::kWell)) << "the ball's well, top left";
   const int ballCentre = kMargin + kControlSize / 2;
   EXPECT_FALSE(looks(ballCentre, ballCentre, colours::kWell)) << "the sphere in the well";
+}
+
+// A control added after the panel has drawn grows the same window, whose GL context keeps
+// what the first drawing built there (the ball's display list): both balls are drawn.
+TEST_F(PanelWindowTest, GrowsAfterItsFirstDrawingInTheSameWindow) {
+  const int mainWindow = openWindow(500, 500);
+  GLUI *panel = GLUI_Master.create_glui_subwindow(mainWindow, GLUI_SUBWINDOW_BOTTOM);
+  ASSERT_NE(panel, nullptr);
+  panel->add_rotation("first", rotation);
+  auto &state = glui_detail::toolkit();
+  ASSERT_TRUE(drawUntil(state.panelRedraws + 1));
+  const int window = state.panels.back()->window();
+
+  float second[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  panel->add_rotation("second", second);
+  ASSERT_EQ(state.panels.back()->window(), window);
+  const int grown = glui_detail::panelHeight(2);
+  glutSetWindow(window);
+  ASSERT_TRUE(e2e::waitUntil([&] {
+    glutMainLoopEvent();
+    glutSetWindow(window);
+    return glutGet(GLUT_WINDOW_HEIGHT) == grown;
+  }));
+  // The first drawing at the new size follows the swap after the resize.
+  glutPostRedisplay();
+  ASSERT_TRUE(drawUntil(state.panelRedraws + 1));
+  glutPostRedisplay();
+  ASSERT_TRUE(drawUntil(state.panelRedraws + 1));
+
+  glutSetWindow(window);
+  XSync(glXGetCurrentDisplay(), False);
+  const e2e::Image picture = e2e::grab(glXGetCurrentDrawable());
+  ASSERT_EQ(picture.height, grown);
+  using namespace glui_detail;
+  const int ballX = kMargin + kControlSize / 2;
+  const int firstY = kMargin + kControlSize / 2;
+  const int secondY = firstY + kControlSize + kLabelGap + kLabelHeight + kControlGap;
+  EXPECT_TRUE(shows(picture, kMargin + kBevel, kMargin + kBevel, colours::kWell));
+  EXPECT_FALSE(shows(picture, ballX, firstY, colours::kWell)) << "the first ball's sphere";
+  EXPECT_FALSE(shows(picture, ballX, secondY, colours::kWell)) << "the second ball's sphere";
 }
 
 }  // namespace
