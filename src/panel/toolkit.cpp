@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <GL/glui.h>
+#include <GL/glut.h>
 
 GLUI_Master_Object GLUI_Master;
 
