@@ -78,13 +78,6 @@ Expect allFF(int width, int height, size_t bytes) {
           headerLines("BM", 40, height, width)};
 }
 
-Bytes cutInPixels() {
-  Bytes expected = bmp::bufferRows(3, 2);
-  expected[6] = 0xFF;  // red, the last byte of the third pixel: not in the file
-  std::fill(expected.begin() + 9, expected.end(), 0xFF);  // the whole second row
-  return expected;
-}
-
 // A standard file of testColour pixels cut to `keep` bytes: each byte of the buffer that
 // the file no longer holds is 0xFF.
 Expect cutImage(int width, int height, size_t keep) {
@@ -135,8 +128,8 @@ const Case kCases[] = {
     {"CutInHeaderBeforeBitsPerPixel", named("cut_in_header"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, -1, -65534) + kNot24Bits}},
     {"CutRightAfterBitsPerPixel", named("cut_after_bits"), allFF(2, 2, 12)},
-    {"CutInPixels", named("cut_in_pixels"),
-     {true, Record::Image, 2, 3, cutInPixels(), headerLines("BM", 40, 2, 3)}},
+    // Red of the third pixel and the whole second row are past the end.
+    {"CutInPixels", named("cut_in_pixels"), cutImage(3, 2, 54 + 8)},
     {"WideRowCut", named("wide_row_cut"), cutImage(65537, 1, 120)},
     {"ManyBlocksCut", named("many_blocks_cut"), cutImage(101, 700, 4000)},
     {"UnpaddedCut", named("unpadded_cut"), cutImage(256, 300, 3000)},

@@ -1,5 +1,8 @@
 #include "bmp_writer.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace bmp {
@@ -49,6 +52,12 @@ File standardFile(int width, int height) {
 
 void writeFile(const std::string &path, const Bytes &bytes) {
   if (!bmp24::writeFile(path, bytes)) throw std::runtime_error("cannot write " + path);
+}
+
+std::optional<Bytes> readFile(const std::string &path) {
+  if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace bmp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,7 @@ File standardFile(int width, int height);
 File sizesOnly(int32_t width, int32_t height);
 
 void writeFile(const std::string &path, const Bytes &bytes);
+// The bytes of the regular file at `path`; nothing for a missing file, a folder, a FIFO.
+std::optional<Bytes> readFile(const std::string &path);
 
 }  // namespace bmp

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "image/bmp_image.h"
+#include "bmp_writer.h"
 #include "test_files.h"
 
 namespace {
@@ -28,11 +27,6 @@ const Photo kPhotos[] = {
 };
 
 bool run(const std::string &command) { return std::system((command + " 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> fileBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ImageMagickBmp : public ::testing::TestWithParam<Photo> {};
 
@@ -55,7 +49,7 @@ TEST_P(ImageMagickBmp, LoadsAsImageMagickReadsIt) {
   ASSERT_EQ(record.cols, photo.width);
 
   // ImageMagick gives the top row first; the record keeps the file's bottom row first.
-  const std::vector<uint8_t> expected = fileBytes(reference);
+  const std::vector<uint8_t> expected = bmp::readFile(reference).value_or(bmp::Bytes{});
   const size_t row = size_t{3} * photo.width;
   ASSERT_EQ(expected.size(), row * photo.height);
   for (int y = 0; y < photo.height; ++y) {

@@ -184,7 +184,9 @@ TEST_F(PanelHost, StartsWithTheIdentityAndZero) {
   EXPECT_EQ(panelRect_.x - mainRect_.x, 0);
   EXPECT_EQ(panelRect_.y - mainRect_.y, 500 - kPanelHeight);
   EXPECT_EQ(panelRect_.width, 500);
-  EXPECT_EQ(count("reshape 500 500 viewport 0 80 500 420"), 1u);
+  EXPECT_EQ(count("reshape 500 500 viewport 0 " + str(kPanelHeight) + " 500 " +
+                  str(500 - kPanelHeight)),
+            1u);
 }
 
 struct ZoomCase {
@@ -544,8 +546,9 @@ class MainWindowResize : public PanelHost, public testing::WithParamInterface<Si
 TEST_P(MainWindowResize, PanelKeepsItsPlaceAndWidth) {
   const SizeCase c = GetParam();
   ASSERT_TRUE(e2e::resize(main_, c.width, c.height));
-  const std::string expected = "reshape " + str(c.width) + " " + str(c.height) + " viewport 0 80 " +
-                               str(c.width) + " " + str(std::max(c.height - kPanelHeight, 0));
+  const std::string expected = "reshape " + str(c.width) + " " + str(c.height) + " viewport 0 " +
+                               str(kPanelHeight) + " " + str(c.width) + " " +
+                               str(std::max(c.height - kPanelHeight, 0));
   ASSERT_TRUE(host_->waitForLine([&](const std::string &l) { return l == expected; }))
       << expected;
   settle();

@@ -235,10 +235,7 @@ TEST_F(PanelWindowTest, AtRestIdlePassesDrawNothingAndCallTheUsersIdle) {
     glutPostRedisplay();
   });
   auto &state = glui_detail::toolkit();
-  ASSERT_TRUE(e2e::waitUntil([&] {
-    glutMainLoopEvent();
-    return state.panelRedraws > 0;
-  }));
+  ASSERT_TRUE(drawUntil(state.panelRedraws + 1));
   // Let the first exposures settle: the count stays put for a while.
   unsigned long drawn = state.panelRedraws;
   ASSERT_TRUE(e2e::waitUntil([&] {
@@ -262,10 +259,7 @@ TEST_F(PanelWindowTest, FirstDrawingFillsTheLaidOutPanel) {
   ASSERT_NE(createControlPanel(mainWindow, rotation, &zoom), nullptr);
   auto &state = glui_detail::toolkit();
   // One batch of events at a time, so that the test stops right after the first drawing.
-  ASSERT_TRUE(e2e::waitUntil([&] {
-    glutMainLoopEvent();
-    return state.panelRedraws > 0;
-  }));
+  ASSERT_TRUE(drawUntil(state.panelRedraws + 1));
   glutSetWindow(state.panels.back()->window());
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());

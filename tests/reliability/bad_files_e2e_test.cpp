@@ -89,12 +89,6 @@ std::string readerOutput(const std::optional<bmp::Bytes> &bytes) {
   return bytes ? bmp::modelLoad(*bytes, bmp::Outcome{}).text : "";
 }
 
-std::optional<bmp::Bytes> bytesOf(const fs::path &path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  return bmp::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class BadFileAtStartup
     : public ::testing::TestWithParam<std::tuple<const char *, Situation>> {
 protected:
@@ -116,7 +110,7 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   const auto &[badName, situation] = GetParam();
   ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
   const std::string expected =
-      readerOutput(bytesOf(dir.file("zorv.bmp"))) + readerOutput(bytesOf(dir.file("mandril.bmp")));
+      readerOutput(bmp::readFile(dir.file("zorv.bmp"))) + readerOutput(bmp::readFile(dir.file("mandril.bmp")));
 
   e2e::Process process({VIEWER_PATH}, dir.path());
   const std::optional<viewer_test::ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
