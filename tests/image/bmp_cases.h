@@ -1,6 +1,6 @@
 // Small BMP files of every kind the reader meets, each under a name: the reader's table test
-// holds each one against what a load of it must give, and fuzz/make_corpus writes them all,
-// as NAME.bmp, for the fuzzer's seed corpus.
+// holds each one against what a load of it must give, and make_bmp_corpus writes them all,
+// as NAME.bmp, for the fuzzer's seed corpus (fuzz/corpus/).
 #pragma once
 
 #include <cstdint>

@@ -5,21 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-namespace {
-
-std::string tempBase() {
-  const char *base = std::getenv("TMPDIR");
-  if (base && *base) return base;
-  return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
-}
-
-}  // namespace
-
-TempDir::TempDir() : TempFolder("image-test", tempBase()) {}
+TempDir::TempDir()
+    : TempFolder("image-test", access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp") {}
 
 std::string captureStdout(const std::function<void()> &body) {
   const int capture = memfd_create("captured-stdout", MFD_CLOEXEC);

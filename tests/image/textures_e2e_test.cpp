@@ -65,9 +65,10 @@ class Textures : public ::testing::Test {
 protected:
   void TearDown() override {
     if (HasFailure() && frame.width > 0) {
-      const std::string png = (fs::temp_directory_path() / (std::string("textures-e2e-") +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png")).string();
-      if (frame.writePng(png)) std::fprintf(stderr, "the frame looked at: %s\n", png.c_str());
+      const std::string name = std::string("textures-e2e-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+      if (const auto png = e2e::keepPicture(frame, name))
+        std::fprintf(stderr, "the frame looked at: %s\n", png->c_str());
     }
     process.reset();
   }

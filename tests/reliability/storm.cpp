@@ -280,9 +280,10 @@ void checkViewport(const ViewerWindows &viewer, const std::string &report) {
               100 * mismatch);
   check(mismatch < 0.01, "a wider window does not show the same scene in its middle");
   if (mismatch >= 0.01) {
-    narrow.writePng("/tmp/storm-500.png");
-    wide.writePng("/tmp/storm-700.png");
-    std::printf("storm: screenshots /tmp/storm-500.png and /tmp/storm-700.png\n");
+    const std::optional<std::string> narrowPng = e2e::keepPicture(narrow, "storm-500.png");
+    const std::optional<std::string> widePng = e2e::keepPicture(wide, "storm-700.png");
+    if (narrowPng && widePng)
+      std::printf("storm: screenshots %s and %s\n", narrowPng->c_str(), widePng->c_str());
   }
   check(e2e::resize(viewer.main, kWindowSize, kWindowSize), "the window did not return to 500 x 500");
 }
@@ -337,8 +338,10 @@ int main(int argc, char **argv) {
     checkViewport(*viewer, report);
     const bool turning = reliability::startSpin(*viewer);
     check(turning, "a flick no longer turns the scene");
-    if (!turning && e2e::grab(viewer->main).writePng("/tmp/storm-flick.png"))
-      std::printf("storm: screenshot /tmp/storm-flick.png\n");
+    if (!turning) {
+      const std::optional<std::string> png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
+      if (png) std::printf("storm: screenshot %s\n", png->c_str());
+    }
     reliability::stopSpin(*viewer);
 
     const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);

@@ -76,6 +76,10 @@ struct Image {
   bool writePng(const std::string &path) const;  // for failure reports; uses ImageMagick
 };
 
+// Writes `image` as the PNG file `name` in the temporary folder ($TMPDIR, or /tmp), where it
+// stays after the run for a failure's report; its path, or nullopt when it was not written.
+std::optional<std::string> keepPicture(const Image &image, const std::string &name);
+
 // True when both screenshots are as wide and their first `rows` rows are the same byte for
 // byte (false when either is lower than `rows` or `rows` is negative): whether the top part
 // of a window, such as a scene above a panel, changed between two screenshots.

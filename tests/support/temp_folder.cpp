@@ -8,15 +8,15 @@
 
 namespace {
 
-std::string defaultBase() {
+std::string baseFolder(const std::string &fallback) {
   const char *base = std::getenv("TMPDIR");
-  return base && *base ? base : "/tmp";
+  return base && *base ? base : fallback;
 }
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string &prefix, const std::string &base) {
-  std::string pattern = (base.empty() ? defaultBase() : base) + "/" + prefix + "-XXXXXX";
+TempFolder::TempFolder(const std::string &prefix, const std::string &fallback) {
+  std::string pattern = baseFolder(fallback) + "/" + prefix + "-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
   path_ = pattern;
 }

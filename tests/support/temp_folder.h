@@ -6,8 +6,9 @@
 
 class TempFolder {
 public:
-  // Made as `base`/`prefix`-XXXXXX; an empty `base` means $TMPDIR, or /tmp without it.
-  explicit TempFolder(const std::string &prefix, const std::string &base = "");
+  // Made as BASE/`prefix`-XXXXXX, BASE being $TMPDIR, or `fallback` when $TMPDIR is unset
+  // or empty.
+  explicit TempFolder(const std::string &prefix, const std::string &fallback = "/tmp");
   ~TempFolder();
   TempFolder(const TempFolder &) = delete;
   TempFolder &operator=(const TempFolder &) = delete;

@@ -92,9 +92,10 @@ class Viewer : public ::testing::Test {
 protected:
   void TearDown() override {
     if (HasFailure() && viewer.main != 0) {
-      const fs::path png = fs::temp_directory_path() /
-                           (std::string("viewer-e2e-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
-      if (e2e::grab(viewer.main).writePng(png)) std::fprintf(stderr, "screenshot of the failure: %s\n", png.c_str());
+      const std::string name = std::string("viewer-e2e-") +
+                               testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+      if (const auto png = e2e::keepPicture(e2e::grab(viewer.main), name))
+        std::fprintf(stderr, "screenshot of the failure: %s\n", png->c_str());
     }
     process.reset();
   }
