@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -55,11 +54,4 @@ Rates CountedProgram::measure(e2e::Millis duration) {
   std::optional<Tick> b = freshTick();
   if (!a || !b) return {};
   return ratesBetween(*a, *b);
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }

@@ -41,5 +41,3 @@ struct BenchPaths {
   static const char *bareFrame() { return BARE_FRAME_PATH; }
   static const char *bareGlut() { return BARE_GLUT_PATH; }
 };
-
-double median(std::vector<double> values);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "counted_program.h"
+#include "medians.h"
 #include "viewer_windows.h"
 
 namespace {
