@@ -1,33 +1,15 @@
 #include "counted_program.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <stdexcept>
 #include <thread>
-
-std::string CountedProgram::newLogPath() {
-  char path[] = "/tmp/swap_hook_frames_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) throw std::runtime_error("cannot make a temporary file");
-  close(fd);
-  return path;
-}
 
 CountedProgram::CountedProgram(const std::vector<std::string> &argv, const std::string &workingDir,
                                const std::vector<std::string> &extraEnv)
-    : log_(newLogPath()) {
+    : folder_("swap_hook_frames"), log_(folder_.file("frames")) {
   std::vector<std::string> env = extraEnv;
   env.push_back(std::string("LD_PRELOAD=") + BenchPaths::swapHook());
   env.push_back("SWAP_HOOK=frames");
   env.push_back("SWAP_HOOK_OUT=" + log_.path());
   process_ = std::make_unique<e2e::Process>(argv, workingDir, env);
-}
-
-CountedProgram::~CountedProgram() {
-  process_.reset();
-  unlink(log_.path().c_str());
 }
 
 bool CountedProgram::waitForMainFrames(uint64_t frames, e2e::Millis bound) {
@@ -55,11 +37,4 @@ Rates CountedProgram::measure(e2e::Millis duration) {
   std::optional<Tick> b = freshTick();
   if (!a || !b) return {};
   return ratesBetween(*a, *b);
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }

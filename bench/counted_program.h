@@ -8,12 +8,12 @@
 
 #include "e2e.h"
 #include "swap_log.h"
+#include "temp_folder.h"
 
 class CountedProgram {
 public:
   CountedProgram(const std::vector<std::string> &argv, const std::string &workingDir,
                  const std::vector<std::string> &extraEnv = {});
-  ~CountedProgram();
   CountedProgram(const CountedProgram &) = delete;
   CountedProgram &operator=(const CountedProgram &) = delete;
 
@@ -28,7 +28,8 @@ public:
   Rates measure(e2e::Millis duration);
 
 private:
-  static std::string newLogPath();
+  // In this order, so that the program has ended before its log and the log's folder go.
+  TempFolder folder_;
   SwapLog log_;
   std::unique_ptr<e2e::Process> process_;
 };
@@ -41,5 +42,3 @@ struct BenchPaths {
   static const char *bareFrame() { return BARE_FRAME_PATH; }
   static const char *bareGlut() { return BARE_GLUT_PATH; }
 };
-
-double median(std::vector<double> values);

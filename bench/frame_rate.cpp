@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "counted_program.h"
+#include "medians.h"
+#include "viewer_windows.h"
 
 namespace {
 
@@ -25,9 +27,6 @@ struct Options {
   int rounds = 5;
   double seconds = 1.0;
 };
-
-// The ball is the panel's first control: a 52 px square 6 px in from the panel's top left.
-constexpr int kBallCentreX = 6 + 26, kBallCentreY = 6 + 26;
 
 struct Contender {
   Contender(std::unique_ptr<CountedProgram> p, e2e::WindowId w) : program(std::move(p)), window(w) {}
@@ -47,21 +46,11 @@ bool warmUp(CountedProgram &program) {
   return true;
 }
 
-// The panel: the main window's lowest subwindow.
-std::optional<e2e::Rect> panelGeometry(e2e::WindowId mainWindow) {
-  std::optional<e2e::Rect> panel;
-  for (e2e::WindowId w : e2e::childWindows(mainWindow)) {
-    const e2e::Rect r = e2e::rootGeometry(w);
-    if (!panel || r.y > panel->y) panel = r;
-  }
-  return panel;
-}
-
 // A quick horizontal flick across the ball: released while moving, it keeps spinning, which
 // shows as the panel redrawing the turning ball on its own.
-bool startSpin(const e2e::Rect &p, CountedProgram &viewer) {
-  const int y = p.y + kBallCentreY;
-  e2e::drag(p.x + kBallCentreX - 16, y, p.x + kBallCentreX + 16, y - 4, 8);
+bool startSpin(const viewer_test::ViewerWindows &windows, CountedProgram &viewer) {
+  const int x = windows.ballX(), y = windows.ballY();
+  e2e::drag(x - 16, y, x + 16, y - 4, 8);
   std::optional<Tick> a = viewer.freshTick();
   std::this_thread::sleep_for(Millis(500));
   std::optional<Tick> b = viewer.freshTick();
@@ -105,19 +94,15 @@ int main(int argc, char **argv) {
   // Started one at a time, each stopped once warm, so that start-ups do not overlap.
   auto viewerProgram = std::make_unique<CountedProgram>(
       std::vector<std::string>{BenchPaths::viewer()}, BenchPaths::viewerRunDir());
-  std::optional<e2e::WindowId> window = e2e::findWindow(BenchPaths::viewer());
-  if (!window || !warmUp(*viewerProgram)) {
-    std::fprintf(stderr, "frame rate: the viewer did not show its window\n");
+  const std::optional<viewer_test::ViewerWindows> windows =
+      viewer_test::waitForViewer(BenchPaths::viewer());
+  if (!windows || !warmUp(*viewerProgram)) {
+    std::fprintf(stderr, "frame rate: the viewer did not show its window with its panel\n");
     return 1;
   }
-  const std::optional<e2e::Rect> panel = panelGeometry(*window);
-  if (!panel) {
-    std::fprintf(stderr, "frame rate: the viewer has no panel\n");
-    return 1;
-  }
-  Contender viewer(std::move(viewerProgram), *window);
+  Contender viewer(std::move(viewerProgram), windows->main);
   viewer.stop();
-  const int strip = panel->height;
+  const int strip = windows->panelRect.height;
   auto startBare = [](int stripHeight, const std::string &title) -> std::optional<Contender> {
     auto program = std::make_unique<CountedProgram>(
         std::vector<std::string>{BenchPaths::bareFrame(), "500", std::to_string(stripHeight), title},
@@ -142,7 +127,7 @@ int main(int argc, char **argv) {
   bare.stop();
   bareFull.stop();
   e2e::xdotool({"windowraise", std::to_string(viewer.window)});
-  const bool spun = startSpin(*panel, *viewer.program);
+  const bool spun = startSpin(*windows, *viewer.program);
   Contender spinning(std::move(viewer.program), viewer.window);
   Contender bareAgain(std::move(bare.program), bare.window);
   if (spun) measureInTurn({&bareAgain, &spinning}, options);

@@ -20,6 +20,7 @@
 
 #include "counted_program.h"
 #include "image/bmp_image.h"
+#include "medians.h"
 #include "test_bmp.h"
 
 namespace {
@@ -77,19 +78,13 @@ std::optional<Cell> measure(int window, const std::string &dir, double seconds) 
 }
 
 Cell medianCell(const std::vector<Cell> &runs) {
-  auto pick = [&](auto field) {
-    std::vector<double> v;
-    for (const Cell &c : runs) v.push_back(field(c));
-    return median(v);
-  };
-  Cell m;
-  m.rates.mainFps = pick([](const Cell &c) { return c.rates.mainFps; });
-  m.rates.frameMs = pick([](const Cell &c) { return c.rates.frameMs; });
-  m.rates.swapMs = pick([](const Cell &c) { return c.rates.swapMs; });
-  m.rates.mainCpuMs = pick([](const Cell &c) { return c.rates.mainCpuMs; });
-  m.rates.processCpuMs = pick([](const Cell &c) { return c.rates.processCpuMs; });
-  m.initMs = pick([](const Cell &c) { return c.initMs; });
-  return m;
+  std::vector<Rates> rates;
+  std::vector<double> initMs;
+  for (const Cell &c : runs) {
+    rates.push_back(c.rates);
+    initMs.push_back(c.initMs);
+  }
+  return {medianRates(rates), median(initMs)};
 }
 
 }  // namespace

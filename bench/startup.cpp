@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "counted_program.h"
+#include "medians.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -81,26 +80,6 @@ Rates ratesBetween(const Tick &a, const Tick &b) {
     r.processCpuMs = (b.processCpuNs - a.processCpuNs) / 1e6 / frames;
   }
   return r;
-}
-
-Rates medianRates(const std::vector<Rates> &runs) {
-  auto pick = [&](double Rates::*field) {
-    std::vector<double> v;
-    for (const Rates &r : runs) v.push_back(r.*field);
-    std::sort(v.begin(), v.end());
-    if (v.empty()) return 0.0;
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  };
-  Rates m;
-  m.seconds = pick(&Rates::seconds);
-  m.mainFps = pick(&Rates::mainFps);
-  m.panelFps = pick(&Rates::panelFps);
-  m.frameMs = pick(&Rates::frameMs);
-  m.swapMs = pick(&Rates::swapMs);
-  m.panelSwapMs = pick(&Rates::panelSwapMs);
-  m.mainCpuMs = pick(&Rates::mainCpuMs);
-  m.processCpuMs = pick(&Rates::processCpuMs);
-  return m;
 }
 
 uint64_t monotonicNowNs() {

@@ -46,7 +46,5 @@ struct Rates {
   double processCpuMs = 0;    // CPU of the whole process (Mesa's worker threads too) per frame
 };
 Rates ratesBetween(const Tick &a, const Tick &b);
-// Field by field.
-Rates medianRates(const std::vector<Rates> &runs);
 
 uint64_t monotonicNowNs();

@@ -1,7 +1,7 @@
-// The running viewer as the end-to-end tests and the reliability runs find it on the X
-// server: its main window, the panel (its one subwindow) and the panel's two controls,
-// located on a screenshot rather than assumed, so that a layout change in the toolkit moves
-// the tests' presses along with the controls.
+// The running viewer as the end-to-end tests, the reliability runs, the benchmarks and the
+// frame walkthrough find it on the X server: its main window, the panel (its one subwindow)
+// and the panel's two controls, located on a screenshot rather than assumed, so that a
+// layout change in the toolkit moves their presses along with the controls.
 #pragma once
 
 #include <optional>
