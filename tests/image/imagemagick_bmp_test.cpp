@@ -19,6 +19,8 @@ struct Photo {
   int width, height;
 };
 
+void PrintTo(const Photo &c, std::ostream *os) { *os << c.name; }
+
 // An odd width, so that every row of the BMP carries padding; a grey photo, which
 // ImageMagick would store as an 8-bit palette without -type truecolor.
 const Photo kPhotos[] = {

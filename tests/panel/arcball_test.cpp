@@ -73,6 +73,8 @@ struct DragCase {
   double sense;        // +1 anticlockwise about that axis seen from its tip, -1 clockwise
 };
 
+void PrintTo(const DragCase &c, std::ostream *os) { *os << c.name; }
+
 class ArcballDrag : public testing::TestWithParam<DragCase> {};
 
 // Dragging from the centre turns the ball so that the point under the pointer follows it.

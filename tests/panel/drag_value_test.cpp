@@ -15,6 +15,8 @@ struct ZoomCase {
   float expected;  // change from the value at the press
 };
 
+void PrintTo(const ZoomCase &c, std::ostream *os) { *os << c.name; }
+
 class ZoomDrag : public testing::TestWithParam<ZoomCase> {};
 
 TEST_P(ZoomDrag, ChangesByTheStepForEveryPixelAboveThePress) {

@@ -196,6 +196,8 @@ struct ZoomCase {
   float expected;
 };
 
+void PrintTo(const ZoomCase &c, std::ostream *os) { *os << c.name; }
+
 class ZoomDrag : public PanelHost, public testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(ZoomDrag, GivesTheStepForEveryPixelAboveThePress) {
@@ -270,6 +272,8 @@ struct BallCase {
   int dx, dy;  // pointer travel on the screen, y down
 };
 
+void PrintTo(const BallCase &c, std::ostream *os) { *os << c.name; }
+
 class BallDrag : public PanelHost, public testing::WithParamInterface<BallCase> {};
 
 // From the centre along an axis of the ball the front follows the pointer: the image of
@@ -313,6 +317,8 @@ struct RimCase {
   const char *name;
   int dx, dy;  // direction of the drag on the screen, y down
 };
+
+void PrintTo(const RimCase &c, std::ostream *os) { *os << c.name; }
 
 class DragToTheDrawnRim : public PanelHost, public testing::WithParamInterface<RimCase> {};
 
@@ -461,6 +467,8 @@ struct Stopper {
   enum { pressBackground, pressZoom, pressBall, tabKey } how;
 };
 
+void PrintTo(const Stopper &c, std::ostream *os) { *os << c.name; }
+
 class SpinStop : public PanelHost, public testing::WithParamInterface<Stopper> {};
 
 TEST_P(SpinStop, EndsTheSpin) {
@@ -541,6 +549,8 @@ struct SizeCase {
   int width, height;
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.width << " by " << c.height; }
+
 class MainWindowResize : public PanelHost, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(MainWindowResize, PanelKeepsItsPlaceAndWidth) {
@@ -563,7 +573,7 @@ TEST_P(MainWindowResize, PanelKeepsItsPlaceAndWidth) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowResize,
                          testing::Values(SizeCase{700, 600}, SizeCase{400, 300}, SizeCase{300, 60}),
                          [](const testing::TestParamInfo<SizeCase> &info) {
-                           return std::to_string(info.param.width) + "x" +
+                           return std::to_string(info.param.width) + "by" +
                                   std::to_string(info.param.height);
                          });
 

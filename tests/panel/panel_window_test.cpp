@@ -79,6 +79,8 @@ struct SizeCase {
   int width, height;
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.width << " by " << c.height; }
+
 class ViewportArea : public PanelWindowTest, public testing::WithParamInterface<SizeCase> {};
 
 // Known as soon as the panel is built, before any event (and so any reshape) arrives.
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ViewportArea,
                          testing::Values(SizeCase{500, 500}, SizeCase{640, 300},
                                          SizeCase{300, 81}, SizeCase{300, 80}, SizeCase{200, 30}),
                          [](const testing::TestParamInfo<SizeCase> &info) {
-                           return std::to_string(info.param.width) + "x" +
+                           return std::to_string(info.param.width) + "by" +
                                   std::to_string(info.param.height);
                          });
 

@@ -90,10 +90,10 @@ std::string readerOutput(const std::optional<bmp::Bytes> &bytes) {
 }
 
 class BadFileAtStartup
-    : public ::testing::TestWithParam<std::tuple<const char *, Situation>> {
+    : public ::testing::TestWithParam<std::tuple<std::string, Situation>> {
 protected:
   // The viewer's folder holds the project's two textures; one of them is then replaced.
-  void replace(const char *badName, const Situation &situation) {
+  void replace(const std::string &badName, const Situation &situation) {
     const std::string bad = dir.file(badName);
     fs::remove(bad);
     if (situation.kind == Situation::Directory) fs::create_directory(bad);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(situations)),
     [](const ::testing::TestParamInfo<BadFileAtStartup::ParamType> &info) {
       const std::string file = std::get<0>(info.param);
-      return file.substr(0, file.find('.')) + std::get<1>(info.param).name;
+      return file.substr(0, file.find('.')) + "_" + std::get<1>(info.param).name;
     });
 
 }  // namespace

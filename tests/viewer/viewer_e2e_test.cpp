@@ -168,7 +168,7 @@ protected:
   View view;
 };
 
-TEST_F(Viewer, OpensItsWindowAt200x200WithThePanelAlongTheBottom) {
+TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_EQ(viewer.mainRect.x, 200);
   EXPECT_EQ(viewer.mainRect.y, 200);
