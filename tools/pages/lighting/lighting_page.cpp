@@ -1,5 +1,6 @@
 #include "lighting_page.h"
 
+#include <cmath>
 #include <string>
 
 #include "page_text.h"
@@ -249,6 +250,21 @@ Lines texturing(const WorkedVertex &w, const TextureImage &image) {
   };
 }
 
+// A vertex on the texture's edge: repeating, the filter takes half its colour from the far
+// edge's texels, which a pixel centre just inside the edge hardly uses.
+std::string edgeNote(const WorkedVertex &w) {
+  const LinearSample &t = w.sample;
+  const bool rows = t.j1 < t.j0, columns = t.i1 < t.i0;
+  if (!rows && !columns) return "";
+  const std::string which = rows ? "row " + integer(t.j1) + " at the other edge with row " +
+                                       integer(t.j0)
+                                 : "column " + integer(t.i1) + " at the other edge with column " +
+                                       integer(t.i0);
+  return ": the vertex lies on the texture's edge, where `GL_REPEAT` has the filter blend " +
+         which + ", while the pixel's centre, a fraction of a texel inside, takes hardly "
+         "anything from the other edge";
+}
+
 std::string pixelBytes(const Vec3 &p) {
   auto byte = [](double v) { return integer(std::lround(v * 255.0)); };
   return byte(p[0]) + ", " + byte(p[1]) + ", " + byte(p[2]);
@@ -305,16 +321,13 @@ Lines comparison(const WorkedVertex &w) {
                         "), where the filter gives " + vec(m.sample.filtered, glDecimals) +
                         ", so the fragment is " + rgb(m.texturedColour, glDecimals)
                   : std::string("")) +
-      ". That lies " + num(w.modelShift, 3) + " from the vertex's own" +
+      ". That lies " + num(w.modelShift, 4) + " from the vertex's own" +
       (w.textured ? " textured" : "") + " colour" +
-      (w.textured ? std::string(w.modelShift > 0.1
-                                    ? ": the vertex sits where the filter is steep"
-                                    : "")
-                  : std::string("")) +
-      ". The pixel may lie up to " + num(rasterTolerance, 4) + " (3/255) from that fragment: "
+      (w.textured ? edgeNote(w) : std::string("")) +
+      ". The pixel may lie up to " + num(rasterTolerance, 4) + " (" + integer(std::lround(rasterTolerance * 255)) + "/255) from that fragment: "
       "half a step of rounding to 8 bits a channel, and a step or two from llvmpipe's "
       "fixed-point interpolation and filter weights. So the tolerance for this pixel, against "
-      "the vertex's hand colour, is the two added: " + num(w.modelShift, 3) + " + " +
+      "the vertex's hand colour, is the two added: " + num(w.modelShift, 4) + " + " +
       num(rasterTolerance, 4) + " = " + num(w.pixelTolerance, 4) + ". The pixel differs from "
       "the vertex's hand colour by " + num(w.pixelDifference, 3) + ".");
   out.push_back("");

@@ -55,9 +55,10 @@ int main(int argc, char **argv) {
   const std::vector<lighting::WorkedVertex> vertices = lighting::chooseWorkedVertices(frame);
   bool ok = true;
   for (const lighting::WorkedVertex &w : vertices) {
-    std::fprintf(stderr, "lighting-walkthrough: %s: hand %s, GL %s, pixel %s\n",
+    std::fprintf(stderr, "lighting-walkthrough: %s: hand %s, GL %s (%.2g apart), pixel %s\n",
                  w.heading.c_str(), lighting::rgb(w.lit.colour, 4).c_str(),
-                 lighting::rgb(w.glColour, 4).c_str(), lighting::vec(w.pixel, 4).c_str());
+                 lighting::rgb(w.glColour, 4).c_str(), w.glDifference,
+                 lighting::vec(w.pixel, 4).c_str());
     ok = agrees(w) && ok;
   }
   std::ofstream page(argv[1], std::ios::binary);
