@@ -118,7 +118,9 @@ void readBuffers(CapturedFrame &frame) {
 }
 
 // The buffer is a sequence of tokens, each followed by its vertices (or one value); only
-// polygons matter here, the others are skipped by their sizes.
+// polygons matter here, the others are skipped by their sizes. GL writes whole records and
+// reports how many floats it wrote (an overflow is refused before this), so every count
+// and vertex read lies inside the buffer.
 std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, GLint used) {
   constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
   std::vector<FeedbackPolygon> polygons;
@@ -194,6 +196,7 @@ CapturedFrame captureFrameAtRest() {
   frame.framesDrawn = 2;
 
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
+  glGetIntegerv(GL_RED_BITS, &frame.colourBits);
   frame.view = matrix(GL_MODELVIEW_MATRIX);
   frame.projection = matrix(GL_PROJECTION_MATRIX);
   GLfloat light[4];

@@ -38,6 +38,7 @@ struct CapturedFrame {
   Mat4 projection;
   Vec4 lightEyePosition;         // GL's own, as glGetLightfv reads it back
   LightingState state;
+  int colourBits;                // of the red channel; green and blue have as many
   std::vector<float> colour;     // RGB, 0 .. 1, of the viewport, rows from the bottom
   std::vector<float> depth;      // window z, same layout
   TextureImage textures[2];      // TEXTURE_FIRST and TEXTURE_SECOND, level 0

@@ -33,18 +33,13 @@ std::string colourRow(const std::string &name, const Vec4 &c, int channels = 4,
   return row + " |";
 }
 
-const scene::Cone &coneOf(const SceneShape &shape) {
-  return shape.texture == 0 ? scene::innerCone
-         : shape.texture == 1 ? scene::outerCone
-                              : scene::axisCone;
-}
-
 std::string shapeCall(const SceneShape &shape) {
-  if (shape.sphere) {
-    return "gluSphere(quadric, " + num(scene::lightMarker.radius, 1) + ", " +
-           integer(scene::lightMarker.slices) + ", " + integer(scene::lightMarker.stacks) + ")";
+  if (shape.sphere != nullptr) {
+    const scene::Sphere &s = *shape.sphere;
+    return "gluSphere(quadric, " + num(s.radius, 1) + ", " + integer(s.slices) + ", " +
+           integer(s.stacks) + ")";
   }
-  const scene::Cone &c = coneOf(shape);
+  const scene::Cone &c = *shape.cone;
   return "gluCylinder(quadric, " + num(c.baseRadius, 1) + ", " + num(c.topRadius, 1) + ", " +
          num(c.height, 1) + ", " + integer(c.slices) + ", " + integer(c.stacks) + ")";
 }
@@ -129,7 +124,7 @@ std::string identity(const WorkedVertex &w) {
   const QuadricVertex &q = w.vertex;
   std::string text = w.why + " It is slice " + integer(q.slice) + ", stack " +
                      integer(q.stack) + " of " + w.shape.name + ", `" + shapeCall(w.shape) + "`";
-  if (w.shape.sphere) text += " with `GLU_INSIDE`";
+  if (w.shape.sphere != nullptr) text += " with `GLU_INSIDE`";
   text += w.shape.ownTransform.empty() ? ", drawn with no transform of its own"
                                        : ", drawn after `" + w.shape.ownTransform + "`";
   if (w.shape.colour != nullptr) {
@@ -270,7 +265,7 @@ std::string pixelBytes(const Vec3 &p) {
   return byte(p[0]) + ", " + byte(p[1]) + ", " + byte(p[2]);
 }
 
-Lines comparison(const WorkedVertex &w) {
+Lines comparison(const WorkedVertex &w, int colourBits) {
   const Vec4 pixel = {w.pixel[0], w.pixel[1], w.pixel[2], 1.0};
   Lines out = {
       "**The pixel.** The vertex lands at window position (" + num(w.window[0], 3) + ", " +
@@ -325,7 +320,7 @@ Lines comparison(const WorkedVertex &w) {
       (w.textured ? " textured" : "") + " colour" +
       (w.textured ? edgeNote(w) : std::string("")) +
       ". The pixel may lie up to " + num(rasterTolerance, 4) + " (" + integer(std::lround(rasterTolerance * 255)) + "/255) from that fragment: "
-      "half a step of rounding to 8 bits a channel, and a step or two from llvmpipe's "
+      "half a step of rounding to " + integer(colourBits) + " bits a channel, and a step or two from llvmpipe's "
       "fixed-point interpolation and filter weights. So the tolerance for this pixel, against "
       "the vertex's hand colour, is the two added: " + num(w.modelShift, 4) + " + " +
       num(rasterTolerance, 4) + " = " + num(w.pixelTolerance, 4) + ". The pixel differs from "
@@ -365,7 +360,7 @@ std::string lightingPage(const CapturedFrame &frame, const std::vector<WorkedVer
         geometry(w),
         equation(w, frame.state.modelAmbient),
         texturing(w, frame.textures[w.textured ? w.shape.texture : 0]),
-        comparison(w),
+        comparison(w, frame.colourBits),
     };
     for (const Lines &part : parts) page.insert(page.end(), part.begin(), part.end());
   }

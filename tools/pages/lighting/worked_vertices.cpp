@@ -39,15 +39,12 @@ std::string turnCall(const scene::Turn &turn) {
 
 SceneShape coneShape(const char *name, std::string call, Mat4 local, const scene::Cone &cone,
                      const float *colour, int texture) {
-  return {name, std::move(call), local, false, cone.slices, cone.stacks, colour, texture};
+  return {name, std::move(call), local, nullptr, &cone, cone.slices, cone.stacks, colour, texture};
 }
 
 QuadricVertex quadricVertex(const SceneShape &shape, int slice, int stack) {
-  if (shape.sphere) return insideSphereVertex(scene::lightMarker, slice, stack);
-  const scene::Cone &cone = shape.texture == 0   ? scene::innerCone
-                            : shape.texture == 1 ? scene::outerCone
-                                                 : scene::axisCone;
-  return coneVertex(cone, slice, stack);
+  return shape.sphere != nullptr ? insideSphereVertex(*shape.sphere, slice, stack)
+                                 : coneVertex(*shape.cone, slice, stack);
 }
 
 Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
@@ -168,8 +165,8 @@ std::vector<SceneShape> sceneShapes() {
   std::snprintf(markerCall, sizeof markerCall, "glTranslated(%g, %g, %g)", scene::lightX,
                 scene::lightY, scene::lightZ);
   SceneShape marker{"the light's marker", markerCall,
-                    translation(scene::lightX, scene::lightY, scene::lightZ), true,
-                    scene::lightMarker.slices, scene::lightMarker.stacks, scene::markerColour,
+                    translation(scene::lightX, scene::lightY, scene::lightZ),
+                    &scene::lightMarker, nullptr, scene::lightMarker.slices, scene::lightMarker.stacks, scene::markerColour,
                     -1};
   return {
       marker,
@@ -217,7 +214,7 @@ WorkedVertex best(const std::vector<WorkedVertex> &candidates,
 }
 
 bool isCone(const WorkedVertex &w) { return w.shape.texture >= 0; }
-bool isAxis(const WorkedVertex &w) { return !w.shape.sphere && w.shape.texture < 0; }
+bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.texture < 0; }
 
 }  // namespace
 
@@ -249,7 +246,7 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
                       "turned round).";
 
   chosen.push_back(best(
-      all, [](const WorkedVertex &w) { return w.shape.sphere && w.visible && w.model; },
+      all, [](const WorkedVertex &w) { return w.shape.sphere != nullptr && w.visible && w.model; },
       [&](const WorkedVertex &w) {
         return -std::hypot(w.window[0] - lightWindow[0], w.window[1] - lightWindow[1]);
       },

@@ -11,6 +11,7 @@
 #include "lighting_equation.h"
 #include "pixel_model.h"
 #include "quadric_vertices.h"
+#include "scene/scene_constants.h"
 #include "texel_filter.h"
 
 namespace lighting {
@@ -19,7 +20,8 @@ struct SceneShape {
   std::string name;
   std::string ownTransform;  // the calls between the frame's glPushMatrix and the shape
   Mat4 local;                // what those calls multiply in
-  bool sphere;
+  const scene::Sphere *sphere;  // drawn inside out (GLU_INSIDE); or else
+  const scene::Cone *cone;
   int slices, stacks;
   const float *colour;       // drawn through colour material; nullptr for the cones
   int texture;               // 0 or 1 for TEXTURE_FIRST or TEXTURE_SECOND; -1 untextured
