@@ -74,6 +74,15 @@ Lines introduction(const CapturedFrame &frame) {
       "more than " + num(glTolerance, 4) + " in any channel, or when a pixel differs from its "
       "vertex's hand colour by more than the tolerance given with it.",
       "",
+      "How far a pixel may lie from its vertex's colour: GL lights vertices, not pixels. The "
+      "rasteriser blends the colours and texture coordinates of a triangle's three corners to "
+      "each pixel's centre, in proportion to 1/w, and the texture is filtered there, not at "
+      "the vertex. For each vertex the page works that blend out at its own pixel, which says "
+      "how far the pixel should lie from the vertex's colour; the tolerance is that distance "
+      "plus " + integer(std::lround(rasterTolerance * 255)) + "/255 for rounding to " +
+          integer(frame.colourBits) + " bits a channel and for llvmpipe's fixed-point "
+          "arithmetic, so a pixel further than that from the blend fails the check.",
+      "",
       "[One frame, step by step](frame.md) lists the calls that set this state.",
       "",
       "## The state every vertex meets",
