@@ -2,12 +2,16 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "app/control_panel.h"
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
+#include "e2e.h"
 #include "image/scene_textures.h"
 #include "scene/frame.h"
 #include "scene/rendering_setup.h"
@@ -18,6 +22,7 @@ namespace {
 
 // The viewer's window: its size, place and display mode.
 constexpr int windowWidth = 500, windowHeight = 500, windowX = 200, windowY = 200;
+constexpr char windowTitle[] = "lighting-walkthrough";
 
 // Room for every vertex of a frame several times over: some 500 triangles of 11 floats a
 // vertex.
@@ -25,7 +30,8 @@ constexpr GLsizei feedbackFloats = 1 << 20;
 
 void openViewerWindow() {
   int argc = 1;
-  char name[] = "lighting-walkthrough";
+  char name[sizeof windowTitle];
+  std::copy(std::begin(windowTitle), std::end(windowTitle), name);
   char *argv[] = {name, nullptr};
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -104,17 +110,45 @@ TextureImage textureImage(unsigned int name) {
   return image;
 }
 
+// The presented frame as the X server shows it in the window: GL leaves the back buffer
+// undefined after a swap, and the front buffer of a window is not read back from the
+// server. The swap reaches the server on GLUT's own connection, so the window is read until
+// it holds a drawn frame and two reads agree.
+e2e::Image presentedWindow() {
+  const std::optional<e2e::WindowId> window = e2e::findWindow(windowTitle);
+  e2e::Image shot;
+  const bool settled = window && e2e::waitUntil([&] {
+    const e2e::Image next = e2e::grab(*window);
+    const bool drawn = std::any_of(next.rgb.begin(), next.rgb.end(), [](uint8_t c) { return c; });
+    const bool same = drawn && next.rgb == shot.rgb;
+    shot = next;
+    return same;
+  });
+  if (!settled) {
+    std::fprintf(stderr, "lighting-walkthrough: the window never showed the frame\n");
+    std::exit(1);
+  }
+  return shot;
+}
+
 void readBuffers(CapturedFrame &frame) {
   const int x = frame.viewport[0], y = frame.viewport[1];
   const int w = frame.viewport[2], h = frame.viewport[3];
+  const e2e::Image shot = presentedWindow();
   frame.colour.resize(static_cast<size_t>(w) * h * 3);
+  // The screenshot's rows run from the top, GL's from the bottom.
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const e2e::Image::Pixel p = shot.at(x + col, shot.height - 1 - (y + row));
+      float *out = &frame.colour[(static_cast<size_t>(row) * w + col) * 3];
+      out[0] = p.r / 255.0f;
+      out[1] = p.g / 255.0f;
+      out[2] = p.b / 255.0f;
+    }
+  // Depth is not swapped: the buffer still holds the frame's.
   frame.depth.resize(static_cast<size_t>(w) * h);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The presented frame: the front buffer after the swap.
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, y, w, h, GL_RGB, GL_FLOAT, frame.colour.data());
   glReadPixels(x, y, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, frame.depth.data());
-  glReadBuffer(GL_BACK);
 }
 
 // The buffer is a sequence of tokens, each followed by its vertices (or one value); only
