@@ -255,12 +255,28 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
   chosen.back().why = "Of the marker's vertices that the eye sees, the one nearest the middle "
                       "of the marker on the screen.";
 
-  chosen.push_back(best(all, isAxis,
+  // An axis vertex in view if there is one; at rest there is none, and the page says so.
+  const auto inView = [](const WorkedVertex &w) { return isAxis(w) && w.visible && w.model; };
+  const long axisVertices = std::count_if(all.begin(), all.end(), isAxis);
+  const bool tipsReported = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
+    return isAxis(w) && w.vertex.stack == w.shape.stacks;
+  });
+  const bool anyInView = std::any_of(all.begin(), all.end(), inView);
+  chosen.push_back(best(all, anyInView ? std::function<bool(const WorkedVertex &)>(inView)
+                                       : std::function<bool(const WorkedVertex &)>(isAxis),
                         [](const WorkedVertex &w) { return w.lit.specularFactor; },
                         "on an axis"));
   chosen.back().heading = "An axis cone, with the previous frame's specular";
-  chosen.back().why = "Of the axes' vertices that GL lights unclipped, the one with the most "
-                      "specular.";
+  chosen.back().why =
+      anyInView
+          ? "Of the axes' vertices that the eye sees, the one with the most specular."
+          : "No vertex of an axis is in view at rest: the textured cones, which stand on the "
+            "origin, hide all " + std::to_string(axisVertices) + " that GL's feedback "
+            "reports" + (tipsReported ? std::string("")
+                                      : ", the axes' bases; their tips lie outside the view "
+                                        "and reach the feedback only as the points where the "
+                                        "axes' triangles are clipped at the window's edge") +
+            ". So this is the hidden vertex with the most specular.";
   return chosen;
 }
 
