@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "page_text.h"
 #include "scene/scene_constants.h"
 
 namespace lighting {
@@ -182,13 +185,17 @@ std::vector<SceneShape> sceneShapes() {
 
 void listCandidates(const CapturedFrame &frame) {
   for (const WorkedVertex &w : workAll(frame, [](const SceneShape &) { return true; })) {
-    std::printf("%-16s i=%2d j=%2d win=(%7.2f,%7.2f,%.6f) %s vis=%d dz=%+.2e NL=%+.3f NH=%+.4f "
-                "spec=%.5f hand=(%.4f %.4f %.4f) gl=(%.4f %.4f %.4f) d=%.1e n=%zu pixd=%.3f px=(%.3f %.3f %.3f) model=%d shift=%.3f mdiff=%.4f\n",
+    std::printf("%-18s slice %2d stack %2d  window (%7.2f, %7.2f, %.6f)  %s  %s\n",
                 w.shape.name.c_str(), w.vertex.slice, w.vertex.stack, w.window[0], w.window[1],
-                w.window[2], w.eye.backFacing ? "back " : "front", w.visible,
-                w.pixelDepth - w.window[2], w.lit.nDotL, w.lit.nDotH, w.lit.specularFactor,
-                w.lit.colour[0], w.lit.colour[1], w.lit.colour[2], w.glColour[0], w.glColour[1],
-                w.glColour[2], w.glDifference, w.feedback.size(), w.pixelDifference, w.pixel[0], w.pixel[1], w.pixel[2], w.model.has_value(), w.modelShift, w.modelDifference);
+                w.window[2], w.eye.backFacing ? "back " : "front",
+                w.visible ? "in view" : "hidden");
+    std::printf("    N.L %+.4f  N.h %+.4f  specular factor %.6f  hand %s  GL %s  (%.1e apart, "
+                "%zu reports)\n",
+                w.lit.nDotL, w.lit.nDotH, w.lit.specularFactor, rgb(w.lit.colour, 4).c_str(),
+                rgb(w.glColour, 4).c_str(), w.glDifference, w.feedback.size());
+    std::printf("    pixel %s  %.4f from the hand colour, %.4f from the rasteriser's (%s)\n",
+                vec(w.pixel, 4).c_str(), w.pixelDifference, w.modelDifference,
+                w.model ? "modelled" : "no triangle found");
   }
 }
 
