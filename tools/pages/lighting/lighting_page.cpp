@@ -26,10 +26,10 @@ std::string stateRow(const std::string &name, const Vec4 &c) {
 }
 
 std::string colourRow(const std::string &name, const Vec4 &c, int channels = 4,
-                      int decimals = 6) {
+                      bool fromGl = false) {
   std::string row = "| " + name;
   for (int k = 0; k < 4; ++k)
-    row += " | " + (k < channels ? num(c[k], decimals) : std::string("—"));
+    row += " | " + (k >= channels ? std::string("—") : fromGl ? shortNum(c[k]) : num(c[k]));
   return row + " |";
 }
 
@@ -287,10 +287,10 @@ Lines comparison(const WorkedVertex &w, int colourBits) {
       "| | R | G | B | A |",
       "|---|---|---|---|---|",
       colourRow("by hand", w.lit.colour),
-      colourRow("GL (feedback)", w.glColour, 4, glDecimals),
+      colourRow("GL (feedback)", w.glColour, 4, true),
   };
   if (w.textured) out.push_back(colourRow("by hand, textured", w.handPixel, 3));
-  out.push_back(colourRow("the pixel (" + pixelBytes(w.pixel) + " / 255)", pixel, 3, glDecimals));
+  out.push_back(colourRow("the pixel (" + pixelBytes(w.pixel) + " / 255)", pixel, 3, true));
   out.push_back("");
   out.push_back("The largest difference between hand and GL, in any channel" +
                 (w.feedback.size() > 1 ? " of any of GL's " +
@@ -349,8 +349,8 @@ Lines summary(const std::vector<WorkedVertex> &vertices) {
   };
   int number = 1;
   for (const WorkedVertex &w : vertices) {
-    out.push_back("| " + integer(number++) + ". " + w.heading + " | " + rgb(w.lit.colour, 4) +
-                  " | " + rgb(w.glColour, glDecimals) + " | " + difference(w.glDifference) +
+    out.push_back("| " + integer(number++) + ". " + w.heading + " | " + shortRgb(w.lit.colour) +
+                  " | " + shortRgb(w.glColour) + " | " + difference(w.glDifference) +
                   " | " + vec(w.pixel, glDecimals) + " | " +
                   (w.visible ? num(w.pixelDifference, 3) : std::string("hidden")) + " | " +
                   (w.visible ? num(w.pixelTolerance, 4) : std::string("—")) + " |");

@@ -34,6 +34,19 @@ std::string rgba(const Vec4 &c, int decimals) {
 
 std::string rgb(const Vec4 &c, int decimals) { return vec({c[0], c[1], c[2]}, decimals); }
 
+std::string shortNum(double v) {
+  if (v != 0.0 && std::fabs(v) < 0.5 * std::pow(10.0, -glDecimals)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", v);
+    return text;
+  }
+  return num(v, glDecimals);
+}
+
+std::string shortRgb(const Vec4 &c) {
+  return "(" + shortNum(c[0]) + ", " + shortNum(c[1]) + ", " + shortNum(c[2]) + ")";
+}
+
 std::string difference(double d) {
   char text[32];
   if (d < smallDifference) {

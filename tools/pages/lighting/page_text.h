@@ -14,6 +14,10 @@ std::string rgb(const Vec4 &c, int decimals = 6);
 // Decimals for what llvmpipe computed (feedback colours and positions, pixels, depths): its
 // last digits may change with the CPU's vector width, so fewer are shown.
 constexpr int glDecimals = 4;
+// A figure to glDecimals decimals, or to two significant digits when it is too small to show
+// in them (a trace of specular), which would otherwise read as 0.
+std::string shortNum(double v);
+std::string shortRgb(const Vec4 &c);
 // A difference, which changes in its last digits between CPUs: small ones are given as a
 // bound, so the page stays the same wherever it is made.
 std::string difference(double d);
