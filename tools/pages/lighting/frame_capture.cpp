@@ -136,7 +136,8 @@ void readBuffers(CapturedFrame &frame) {
   const int w = frame.viewport[2], h = frame.viewport[3];
   const e2e::Image shot = presentedWindow();
   frame.colour.resize(static_cast<size_t>(w) * h * 3);
-  // The screenshot's rows run from the top, GL's from the bottom.
+  // The screenshot's rows run from the top, GL's from the bottom. The viewport lies inside
+  // the window, which the screenshot covers whole, so every pixel read is in it.
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) {
       const e2e::Image::Pixel p = shot.at(x + col, shot.height - 1 - (y + row));
@@ -206,6 +207,8 @@ std::vector<FeedbackPolygon> feedbackFrame() {
 
 }  // namespace
 
+// Indexed without checks: callers pass a pixel inside the viewport, whose size the buffers
+// were read at.
 Vec3 CapturedFrame::pixel(int x, int y) const {
   const size_t at = (static_cast<size_t>(y - viewport[1]) * viewport[2] + (x - viewport[0])) * 3;
   return {colour[at], colour[at + 1], colour[at + 2]};

@@ -14,21 +14,25 @@ double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
                 const Vec4 &modelAmbient) {
   LitVertex lit{};
+  // Two-sided lighting lights a back face as if it were the front of a surface facing the
+  // other way.
   lit.normal = vertex.backFacing ? -vertex.normal : vertex.normal;
 
-  // Distance and attenuation, from the eye-space positions of the vertex and the light.
+  // Both positions are in eye coordinates, where GL holds the light, so the distance is the
+  // one the attenuation divides by.
   const Vec3 vp = light.eyePosition - vertex.position;
   lit.distance = length(vp);
   lit.toLight = (1.0 / lit.distance) * vp;
   lit.attenuation = 1.0 / (light.constantAttenuation + light.linearAttenuation * lit.distance +
                            light.quadraticAttenuation * lit.distance * lit.distance);
 
-  // The terms that need no direction.
+  // These terms do not depend on where the surface faces.
   lit.emission = material.emission;
   lit.sceneAmbient = material.ambient * modelAmbient;
   lit.lightAmbient = lit.attenuation * (material.ambient * light.ambient);
 
-  // Diffuse.
+  // The diffuse share grows with how squarely the surface faces the light; a surface turned
+  // away gets none rather than a negative amount.
   lit.nDotL = dot(lit.normal, lit.toLight);
   lit.diffuseReceived = lit.attenuation * light.diffuse;
   lit.diffuse = std::max(lit.nDotL, 0.0) * (material.diffuse * lit.diffuseReceived);
@@ -42,6 +46,8 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
   lit.specular = (lit.attenuation * lit.specularFactor) * (material.specular * light.specular);
 
   lit.sum = lit.emission + lit.sceneAmbient + lit.lightAmbient + lit.diffuse + lit.specular;
+  // Lit colours saturate per vertex, before interpolation and texturing; the alpha is the
+  // diffuse material's alone.
   for (int c = 0; c < 3; ++c) lit.colour[c] = clamp01(lit.sum[c]);
   lit.sum[3] = lit.colour[3] = clamp01(material.diffuse[3]);
   return lit;
