@@ -34,14 +34,17 @@ ABOUT = {
                        "that need them. Colour material comes first: the marker's and the "
                        "axes' ambient and diffuse follow the current colour.",
     "light-position": "Given after the model-view matrix, the position is fixed in scene "
-                      "coordinates: the light turns and moves with the scene.",
+                      "coordinates: the light turns and moves with the scene. How the light "
+                      "then colours a vertex: [one vertex's colour, by hand and by "
+                      "GL](lighting.md).",
     "marker": "The marker's normals point inwards, towards the light at its centre. It is the "
               "small yellow sphere at the light's position.",
     "axes": "gluCylinder runs along +z; the rotations lay an axis cone along +x (red) and +y "
             "(green); the blue one stays along +z.",
     "material": "Colour material goes off, and the material of the two textured cones, front "
                 "and back, is set. It stays in force after the frame, which is why the marker "
-                "and the axes of every frame but the first carry its specular.",
+                "and the axes of every frame but the first carry its specular "
+                "([worked through for a vertex of the marker and one of an axis](lighting.md)).",
     "textured-cones": "2D texturing is on for the two cones only: the inner one shows texture "
                       "1 (zorv.bmp), the outer one texture 2 (mandril.bmp), which stays bound.",
     "swap": "The quadric lives for this frame only. glutSwapBuffers presents the back buffer; "

@@ -1,0 +1,253 @@
+#include "frame_capture.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+
+#include "app/control_panel.h"
+#include "app/shared_state.h"
+#include "app/window_handlers.h"
+#include "e2e.h"
+#include "image/scene_textures.h"
+#include "scene/frame.h"
+#include "scene/rendering_setup.h"
+
+namespace lighting {
+
+namespace {
+
+// The viewer's window: its size, place and display mode.
+constexpr int windowWidth = 500, windowHeight = 500, windowX = 200, windowY = 200;
+constexpr char windowTitle[] = "lighting-walkthrough";
+
+// Room for every vertex of a frame several times over: some 500 triangles of 11 floats a
+// vertex.
+constexpr GLsizei feedbackFloats = 1 << 20;
+
+void openViewerWindow() {
+  int argc = 1;
+  char name[sizeof windowTitle];
+  std::copy(std::begin(windowTitle), std::end(windowTitle), name);
+  char *argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(windowWidth, windowHeight);
+  glutInitWindowPosition(windowX, windowY);
+  mainWindowId = glutCreateWindow(name);
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
+  initRendering();
+}
+
+// GLUT delivers the first reshape once the window is mapped; until then the viewport is not
+// the viewer's.
+void waitForReshape() {
+  for (int pass = 0; aspectRatio == 0.0f; ++pass) {
+    if (pass > 20000) {
+      std::fprintf(stderr, "lighting-walkthrough: the window was never reshaped\n");
+      std::exit(1);
+    }
+    glutMainLoopEvent();
+  }
+  glutSetWindow(mainWindowId);
+}
+
+Vec4 lightVector(GLenum name) {
+  GLfloat v[4] = {0, 0, 0, 0};
+  glGetLightfv(GL_LIGHT0, name, v);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+Vec4 materialVector(GLenum name) {
+  GLfloat v[4] = {0, 0, 0, 0};
+  glGetMaterialfv(GL_FRONT, name, v);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+// What GL holds as a frame begins: read after the second frame, which leaves what the first
+// left, the cones' material included.
+LightingState lightingState() {
+  LightingState state{};
+  state.lightAmbient = lightVector(GL_AMBIENT);
+  state.lightDiffuse = lightVector(GL_DIFFUSE);
+  state.lightSpecular = lightVector(GL_SPECULAR);
+  glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &state.attenuation[0]);
+  glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &state.attenuation[1]);
+  glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &state.attenuation[2]);
+  GLfloat ambient[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  state.modelAmbient = {ambient[0], ambient[1], ambient[2], ambient[3]};
+  GLint twoSided = 0;
+  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+  state.twoSided = twoSided != 0;
+  state.materialEmission = materialVector(GL_EMISSION);
+  state.materialAmbient = materialVector(GL_AMBIENT);
+  state.materialDiffuse = materialVector(GL_DIFFUSE);
+  state.materialSpecular = materialVector(GL_SPECULAR);
+  glGetMaterialfv(GL_FRONT, GL_SHININESS, &state.materialShininess);
+  return state;
+}
+
+Mat4 matrix(GLenum which) {
+  Mat4 m{};
+  glGetDoublev(which, m.data());
+  return m;
+}
+
+TextureImage textureImage(unsigned int name) {
+  TextureImage image;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &image.width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &image.height);
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+  return image;
+}
+
+// The presented frame as the X server shows it in the window: GL leaves the back buffer
+// undefined after a swap, and the front buffer of a window is not read back from the
+// server. The swap reaches the server on GLUT's own connection, so the window is read until
+// it holds a drawn frame and two reads agree.
+e2e::Image presentedWindow() {
+  const std::optional<e2e::WindowId> window = e2e::findWindow(windowTitle);
+  e2e::Image shot;
+  const bool settled = window && e2e::waitUntil([&] {
+    const e2e::Image next = e2e::grab(*window);
+    const bool drawn = std::any_of(next.rgb.begin(), next.rgb.end(), [](uint8_t c) { return c; });
+    const bool same = drawn && next.rgb == shot.rgb;
+    shot = next;
+    return same;
+  });
+  if (!settled) {
+    std::fprintf(stderr, "lighting-walkthrough: the window never showed the frame\n");
+    std::exit(1);
+  }
+  return shot;
+}
+
+void readBuffers(CapturedFrame &frame) {
+  const int x = frame.viewport[0], y = frame.viewport[1];
+  const int w = frame.viewport[2], h = frame.viewport[3];
+  const e2e::Image shot = presentedWindow();
+  frame.colour.resize(static_cast<size_t>(w) * h * 3);
+  // The screenshot's rows run from the top, GL's from the bottom. The viewport lies inside
+  // the window, which the screenshot covers whole, so every pixel read is in it.
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const e2e::Image::Pixel p = shot.at(x + col, shot.height - 1 - (y + row));
+      float *out = &frame.colour[(static_cast<size_t>(row) * w + col) * 3];
+      out[0] = p.r / 255.0f;
+      out[1] = p.g / 255.0f;
+      out[2] = p.b / 255.0f;
+    }
+  // Depth is not swapped: the buffer still holds the frame's.
+  frame.depth.resize(static_cast<size_t>(w) * h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, frame.depth.data());
+}
+
+// The buffer is a sequence of tokens, each followed by its vertices (or one value); only
+// polygons matter here, the others are skipped by their sizes. GL writes whole records and
+// reports how many floats it wrote (an overflow is refused before this), so every count
+// and vertex read lies inside the buffer.
+std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, GLint used) {
+  constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
+  std::vector<FeedbackPolygon> polygons;
+  GLint at = 0;
+  while (at < used) {
+    const GLint token = static_cast<GLint>(buffer[at++]);
+    if (token == GL_POLYGON_TOKEN) {
+      const GLint count = static_cast<GLint>(buffer[at++]);
+      FeedbackPolygon polygon{};
+      double area = 0.0;
+      for (GLint k = 0; k < count; ++k, at += vertexFloats) {
+        const GLfloat *v = &buffer[at];
+        polygon.vertices.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}, v[7], v[8]});
+      }
+      for (GLint k = 0; k < count; ++k) {
+        const Vec3 &a = polygon.vertices[k].window, &b = polygon.vertices[(k + 1) % count].window;
+        area += a[0] * b[1] - b[0] * a[1];
+      }
+      polygon.area = area;
+      polygon.backFacing = area < 0.0;
+      polygons.push_back(polygon);
+    } else if (token == GL_PASS_THROUGH_TOKEN) {
+      at += 1;
+    } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
+               token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+      at += vertexFloats;
+    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      at += 2 * vertexFloats;
+    } else {
+      std::fprintf(stderr, "lighting-walkthrough: unknown feedback token %d\n", token);
+      std::exit(1);
+    }
+  }
+  return polygons;
+}
+
+std::vector<FeedbackPolygon> feedbackFrame() {
+  std::vector<GLfloat> buffer(feedbackFloats);
+  glFeedbackBuffer(feedbackFloats, GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  display();
+  const GLint used = glRenderMode(GL_RENDER);
+  if (used < 0) {
+    std::fprintf(stderr, "lighting-walkthrough: the feedback buffer overflowed\n");
+    std::exit(1);
+  }
+  return parseFeedback(buffer, used);
+}
+
+}  // namespace
+
+// Indexed without checks: callers pass a pixel inside the viewport, whose size the buffers
+// were read at.
+Vec3 CapturedFrame::pixel(int x, int y) const {
+  const size_t at = (static_cast<size_t>(y - viewport[1]) * viewport[2] + (x - viewport[0])) * 3;
+  return {colour[at], colour[at + 1], colour[at + 2]};
+}
+
+double CapturedFrame::depthAt(int x, int y) const {
+  return depth[static_cast<size_t>(y - viewport[1]) * viewport[2] + (x - viewport[0])];
+}
+
+CapturedFrame captureFrameAtRest() {
+  CapturedFrame frame{};
+  std::fprintf(stderr, "lighting-walkthrough: opening the viewer's window and panel\n");
+  openViewerWindow();
+  waitForReshape();
+
+  // The first frame draws the marker and the axes with GL's initial specular; from the
+  // second on they carry the cones' material that the previous frame left.
+  std::fprintf(stderr, "lighting-walkthrough: drawing two frames at rest\n");
+  display();
+  display();
+  glFinish();
+  frame.framesDrawn = 2;
+
+  glGetIntegerv(GL_VIEWPORT, frame.viewport);
+  glGetIntegerv(GL_RED_BITS, &frame.colourBits);
+  frame.view = matrix(GL_MODELVIEW_MATRIX);
+  frame.projection = matrix(GL_PROJECTION_MATRIX);
+  GLfloat light[4];
+  glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+  frame.lightEyePosition = {light[0], light[1], light[2], light[3]};
+  frame.state = lightingState();
+  readBuffers(frame);
+  frame.textures[0] = textureImage(TEXTURE_FIRST);
+  frame.textures[1] = textureImage(TEXTURE_SECOND);
+  glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);  // as the frame leaves it
+
+  std::fprintf(stderr, "lighting-walkthrough: drawing the same frame in feedback mode\n");
+  frame.polygons = feedbackFrame();
+  return frame;
+}
+
+}  // namespace lighting
