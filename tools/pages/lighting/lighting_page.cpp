@@ -52,8 +52,8 @@ Lines introduction(const CapturedFrame &frame) {
       "# One vertex's colour, by hand and by GL",
       "",
       "Why a pixel of the viewer's frame has the colour it has: the fixed-function lighting "
-      "equation (the OpenGL 1.x specification's lighting equation, for one positional light "
-      "and no spotlight) worked through for a few vertices of the real frame at rest, in the "
+      "equation (as OpenGL 1.x defines it, for one positional light and no spotlight) "
+      "worked through for a few vertices of the real frame at rest, in the "
       "order GL evaluates it, with every number shown. Each vertex ends with three colours "
       "side by side: the one computed here by hand, the one GL computed for the same vertex, "
       "and the pixel the frame shows at the vertex's place.",
