@@ -1,8 +1,13 @@
 #include "image/pixel_buffer.h"
 
-#include <sys/mman.h>
-
 #include <new>
+
+// madvise and its huge-page advice are Linux's; elsewhere the buffer is left to the system.
+#if defined(__has_include)
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+#endif
 
 namespace {
 
