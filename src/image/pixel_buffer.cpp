@@ -2,7 +2,8 @@
 
 #include <new>
 
-// madvise and its huge-page advice are Linux's; elsewhere the buffer is left to the system.
+// madvise is POSIX's (Windows has none) and its huge-page advice Linux's alone; without them
+// the buffer is left to the system.
 #if defined(__has_include)
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>

@@ -237,13 +237,18 @@ TEST_P(BmpTable, ResultRecordAndText) {
   fillPrior(record);
   const uint8_t *priorBuffer = record.pixels;
 
-  const int openFilesBefore = openFilesMark();
+  // Both marks are taken inside the capture, which holds descriptors of its own meanwhile.
   bool result = !c.expect.result;
-  const std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
+  int openFilesBefore = 0, openFilesAfter = 0;
+  const std::string text = captureStdout([&] {
+    openFilesBefore = openFilesMark();
+    result = record.loadBmp(path.c_str());
+    openFilesAfter = openFilesMark();
+  });
 
   EXPECT_EQ(result, c.expect.result);
   EXPECT_EQ(text, c.expect.text);
-  EXPECT_EQ(openFilesMark(), openFilesBefore) << "the file was left open";
+  EXPECT_EQ(openFilesAfter, openFilesBefore) << "the file was left open";
   switch (c.expect.record) {
     case Record::Untouched:
       EXPECT_EQ(record.rows, kPriorRows);
