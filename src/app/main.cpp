@@ -1,7 +1,11 @@
 // The viewer's start-up: the main window and its callbacks, the control panel bound to the
 // view state, the rendering set-up, then GLUT's event loop for good.
 #include <GL/glui.h>
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 #include "app/control_panel.h"
 #include "app/shared_state.h"

@@ -1,7 +1,11 @@
 #include "app/window_handlers.h"
 
 #include <GL/glui.h>
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>

@@ -8,7 +8,9 @@
 
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+// The vector paths need GCC's or Clang's per-function targets and processor checks; other
+// compilers (Visual Studio among them) take the pixel-at-a-time path.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
 #define VIEWER_X86_VECTOR_SWAP 1
 #endif

@@ -2,9 +2,11 @@
 // nearly the whole file, is read in blocks and turned from B G R into R G B in memory.
 // Every byte at or past the end of the file (or after a read error) counts as 0xFF, so a
 // file cut short still loads and its missing components come out 255.
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +47,21 @@ uint32_t readDword() {
   return b0 | b1 << 8 | b2 << 16 | b3 << 24;
 }
 
+#ifdef _WIN32
+// Opens only regular files. Windows opens no directory as a file and has no FIFO to block
+// on, so the check after the open is all it needs. The mode must be binary: a text-mode read
+// turns CR LF into LF and ends the file at the first byte 0x1A.
+FILE *openRegularFile(const char *path) {
+  FILE *file = std::fopen(path, "rb");
+  if (!file) return nullptr;
+  struct _stat64 info;
+  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+#else
 // Opens only regular files: a directory opens fine but reads as an error, and a FIFO would
 // block. O_NONBLOCK keeps that open from hanging; it means nothing for a regular file.
 FILE *openRegularFile(const char *path) {
@@ -59,6 +76,7 @@ FILE *openRegularFile(const char *path) {
   if (!file) close(fd);
   return file;
 }
+#endif
 
 void closeBmpFile() {
   std::fclose(bmpFile);

@@ -1,8 +1,14 @@
 #include "image/pixel_buffer.h"
 
-#include <sys/mman.h>
-
 #include <new>
+
+// madvise is POSIX's (Windows has none) and its huge-page advice Linux's alone; without them
+// the buffer is left to the system.
+#if defined(__has_include)
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+#endif
 
 namespace {
 

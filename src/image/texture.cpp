@@ -1,5 +1,5 @@
 // Turns the record's image into a texture object under a name the caller picks.
-#include <GL/gl.h>
+#include "platform/opengl.h"
 
 #include "image/bmp_image.h"
 

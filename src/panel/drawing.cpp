@@ -1,6 +1,10 @@
 #include "drawing.h"
 
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 namespace glui_detail {
 namespace {

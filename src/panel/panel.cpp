@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 #include "toolkit.h"
 

@@ -1,6 +1,10 @@
 #include <cmath>
 
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 #include "controls.h"
 

@@ -12,7 +12,11 @@
 #include <memory>
 
 #include <GL/glui.h>
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 GLUI_Master_Object GLUI_Master;
 

@@ -6,7 +6,11 @@
 #include <memory>
 #include <vector>
 
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
+#endif
 
 #include "panel.h"
 

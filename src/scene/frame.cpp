@@ -1,10 +1,14 @@
 #include "scene/frame.h"
 
+#ifdef __APPLE__
+#include <GLUT/glut.h>
+#else
 #include <GL/glut.h>
-#include <GL/glu.h>
+#endif
 
 #include "app/shared_state.h"
 #include "image/scene_textures.h"
+#include "platform/opengl.h"
 #include "scene/scene_constants.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scene/rendering_setup.h"
 
-#include <GL/gl.h>
+#include "platform/opengl.h"
 
 #include "image/scene_textures.h"
 #include "scene/scene_constants.h"

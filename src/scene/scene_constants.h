@@ -2,7 +2,7 @@
 // and materials it is built from, and the light's colours. Nothing changes them at run time.
 #pragma once
 
-#include <GL/gl.h>
+#include "platform/opengl.h"
 
 namespace scene {
 

@@ -2,6 +2,7 @@
 // file one byte at a time, each byte past the end being 0xFF, on many cut-short and odd files:
 // result, record and text must match exactly.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -115,9 +116,9 @@ TEST(BmpModel, ManyBlocksOfPaddedRows) {
 TEST(BmpModel, WidePaddedRows) {
   const int width = 65537, height = 3;  // 196611 bytes of pixels and 1 of padding per row
   const Bytes whole = bmp::encode(bmp::standardFile(width, height));
-  const size_t rowBytes = 3 * width + width % 4;
+  const size_t cols = width, rowBytes = 3 * cols + cols % 4;
   for (size_t row = 0; row < height; ++row)
-    for (size_t within : {0ul, 1ul, 3ul * width - 1, 3ul * width, rowBytes - 1})
+    for (size_t within : std::initializer_list<size_t>{0, 1, 3 * cols - 1, 3 * cols, rowBytes - 1})
       expectSameAsModel(Bytes(whole.begin(), whole.begin() + 54 + row * rowBytes + within), "wide");
   expectSameAsModel(whole, "wide whole");
 }
@@ -125,8 +126,9 @@ TEST(BmpModel, WidePaddedRows) {
 // Rows without padding are read block by block straight into the buffer.
 TEST(BmpModel, UnpaddedRowsCut) {
   const Bytes whole = bmp::encode(bmp::standardFile(256, 300));  // 230400 bytes: 2 blocks
-  for (size_t keep : {54ul, 55ul, 56ul, 57ul, 54ul + 768 * 10 + 2, 54 + kReaderBlock - 1,
-                      54 + kReaderBlock, 54 + kReaderBlock + 1, whole.size() - 1, whole.size()})
+  for (size_t keep : std::initializer_list<size_t>{54, 55, 56, 57, 54 + 768 * 10 + 2, 54 + kReaderBlock - 1,
+                                                  54 + kReaderBlock, 54 + kReaderBlock + 1,
+                                                  whole.size() - 1, whole.size()})
     expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), "unpadded");
 }
 

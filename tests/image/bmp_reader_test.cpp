@@ -1,6 +1,10 @@
 // loadBmp on a table of the named test files (bmp_cases.h) and a missing file and a
 // directory: for each, the result, what the record holds afterwards and the exact text on
 // standard output.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -9,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -178,13 +183,25 @@ TEST(BmpTableCoverage, FuzzCorpusIsTheNamedFiles) {
   }
 }
 
-int openDescriptors() {
+// A figure that a load changes when it leaves its file open.
+#ifdef _WIN32
+// Windows lists no open descriptors; its C library hands out the lowest free one, which a
+// file left open takes.
+int openFilesMark() {
+  const int probe = _open("NUL", _O_RDONLY);
+  _close(probe);
+  return probe;
+}
+#else
+// The count of the process's open descriptors.
+int openFilesMark() {
   int count = 0;
   DIR *dir = opendir("/proc/self/fd");
   while (readdir(dir)) ++count;
   closedir(dir);
   return count;
 }
+#endif
 
 // The record before each load: a 5 × 7 image whose every byte is known.
 constexpr int32_t kPriorRows = 7, kPriorCols = 5;
@@ -206,7 +223,7 @@ void fillPrior(BmpImage &record) {
 std::string pathFor(const Source &source, const TempDir &dir) {
   const std::string path = dir.file("image.bmp");
   if (source.kind == Source::FileBytes) bmp::writeFile(path, source.bytes);
-  if (source.kind == Source::Directory) mkdir(path.c_str(), 0755);
+  if (source.kind == Source::Directory) std::filesystem::create_directory(path);
   return path;
 }
 
@@ -220,13 +237,18 @@ TEST_P(BmpTable, ResultRecordAndText) {
   fillPrior(record);
   const uint8_t *priorBuffer = record.pixels;
 
-  const int descriptorsBefore = openDescriptors();
+  // Both marks are taken inside the capture, which holds descriptors of its own meanwhile.
   bool result = !c.expect.result;
-  const std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
+  int openFilesBefore = 0, openFilesAfter = 0;
+  const std::string text = captureStdout([&] {
+    openFilesBefore = openFilesMark();
+    result = record.loadBmp(path.c_str());
+    openFilesAfter = openFilesMark();
+  });
 
   EXPECT_EQ(result, c.expect.result);
   EXPECT_EQ(text, c.expect.text);
-  EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the file was left open";
+  EXPECT_EQ(openFilesAfter, openFilesBefore) << "the file was left open";
   switch (c.expect.record) {
     case Record::Untouched:
       EXPECT_EQ(record.rows, kPriorRows);
@@ -302,6 +324,9 @@ TEST(BmpReload, SameSizeSecondLoadReplacesImage) {
   EXPECT_EQ(Bytes(record.pixels, record.pixels + 36), expected);
 }
 
+// Left out on Windows: mallinfo2, which counts the heap's bytes in use, is glibc's, and the
+// C library there has no such count.
+#ifndef _WIN32
 // A load of another size replaces the buffer; the old one must be freed, or loading images
 // of two sizes in turn keeps one more image each time. (LeakSanitizer checks the same in ASan
 // builds, where mallinfo2 counts nothing.)
@@ -322,6 +347,11 @@ TEST(BmpReload, AlternatingSizesHoldOneBuffer) {
   EXPECT_LT(mallinfo2().uordblks, before + 3 * 64 * 64);
 }
 
+#endif
+
+// Left out on Windows: the case becomes an ordinary user through fork and setuid, which
+// Windows has not; its read-only files are an attribute that binds every user alike.
+#ifndef _WIN32
 // A file the reader may read but not write loads. Root may write any file, so when the tests
 // run as root the load is made in a child that has become the user nobody.
 TEST(BmpPermissions, ReadOnlyFileLoadsForOrdinaryUser) {
@@ -366,5 +396,7 @@ TEST(BmpPermissions, ReadOnlyFileLoadsForOrdinaryUser) {
   EXPECT_NE(WEXITSTATUS(status), 11) << "the file was writable for the reader";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: false, 2: text, 3: sizes, 4: pixels";
 }
+
+#endif
 
 }  // namespace

@@ -1,25 +1,52 @@
 #include "temp_folder.h"
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <random>
+#else
+#include <stdlib.h>  // mkdtemp
+#endif
+
 namespace {
 
+#ifdef _WIN32
+// Windows has no /tmp: the fallback is a POSIX folder, so the user's own temporary folder
+// (%TMP%, %TEMP%) stands in for it.
+std::string baseFolder(const std::string &) {
+  const char *base = std::getenv("TMPDIR");
+  return base && *base ? base : std::filesystem::temp_directory_path().string();
+}
+
+// Windows' C library has no mkdtemp. create_directory makes the folder only where none was,
+// so a name another test took is simply drawn again.
+std::string makeUniqueFolder(std::string pattern) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = pattern.size() - 6; i < pattern.size(); ++i) pattern[i] = kLetters[random() % 36];
+    if (std::filesystem::create_directory(pattern)) return pattern;
+  }
+  throw std::runtime_error("no new folder could be made for " + pattern);
+}
+#else
 std::string baseFolder(const std::string &fallback) {
   const char *base = std::getenv("TMPDIR");
   return base && *base ? base : fallback;
 }
 
+std::string makeUniqueFolder(std::string pattern) {
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
+}
+#endif
+
 }  // namespace
 
-TempFolder::TempFolder(const std::string &prefix, const std::string &fallback) {
-  std::string pattern = baseFolder(fallback) + "/" + prefix + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path_ = pattern;
-}
+TempFolder::TempFolder(const std::string &prefix, const std::string &fallback)
+    : path_(makeUniqueFolder(baseFolder(fallback) + "/" + prefix + "-XXXXXX")) {}
 
 TempFolder::~TempFolder() {
   std::error_code ignored;

@@ -5,10 +5,26 @@
 // derive from them.
 #pragma once
 
-// Like the installed library's header, this one brings in GL and GLU only: whoever calls
-// GLUT includes GLUT's header itself.
+// Like the installed library's header, this one brings in GL and GLU only (and, on Windows,
+// <windows.h>, whose calling conventions Windows' <GL/gl.h> is written against): whoever
+// calls GLUT includes GLUT's header itself. Apple keeps GL's headers in its OpenGL framework.
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX  // keeps std::min and std::max usable after <windows.h>
+#endif
+#include <windows.h>
+#endif
+
+#ifdef __APPLE__
+#include <OpenGL/gl.h>
+#include <OpenGL/glu.h>
+#else
 #include <GL/gl.h>
 #include <GL/glu.h>
+#endif
 
 // Placement of a subwindow panel. Only the bottom placement is built; any other is
 // refused with a message on stderr.

@@ -1,0 +1,22 @@
+// GL's and GLU's headers, from where each platform keeps them. Windows' <GL/gl.h> is written
+// against the calling conventions that <windows.h> declares, so that one comes first there;
+// Apple keeps both headers in its OpenGL framework.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX  // keeps std::min and std::max usable after <windows.h>
+#endif
+#include <windows.h>
+#endif
+
+#ifdef __APPLE__
+#include <OpenGL/gl.h>
+#include <OpenGL/glu.h>
+#else
+#include <GL/gl.h>
+#include <GL/glu.h>
+#endif
