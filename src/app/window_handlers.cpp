@@ -1,7 +1,7 @@
 #include "app/window_handlers.h"
 
 #include <GL/glui.h>
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <GLUT/glut.h>
 #else
 #include <GL/glut.h>

@@ -1,6 +1,6 @@
 #include "drawing.h"
 
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <GLUT/glut.h>
 #else
 #include <GL/glut.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <GLUT/glut.h>
 #else
 #include <GL/glut.h>

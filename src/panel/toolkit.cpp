@@ -12,7 +12,7 @@
 #include <memory>
 
 #include <GL/glui.h>
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <GLUT/glut.h>
 #else
 #include <GL/glut.h>

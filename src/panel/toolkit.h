@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <GLUT/glut.h>
 #else
 #include <GL/glut.h>

@@ -1,6 +1,7 @@
 // GL's and GLU's headers, from where each platform keeps them. Windows' <GL/gl.h> is written
 // against the calling conventions that <windows.h> declares, so that one comes first there;
-// Apple keeps both headers in its OpenGL framework.
+// Apple keeps both headers in its OpenGL framework, unless the build uses freeglut there, which
+// draws through X11 and the GL of X11's own headers (VIEWER_APPLE_FREEGLUT).
 #pragma once
 
 #ifdef _WIN32
@@ -13,7 +14,7 @@
 #include <windows.h>
 #endif
 
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <OpenGL/gl.h>
 #include <OpenGL/glu.h>
 #else

@@ -7,7 +7,8 @@
 
 // Like the installed library's header, this one brings in GL and GLU only (and, on Windows,
 // <windows.h>, whose calling conventions Windows' <GL/gl.h> is written against): whoever
-// calls GLUT includes GLUT's header itself. Apple keeps GL's headers in its OpenGL framework.
+// calls GLUT includes GLUT's header itself. Apple keeps GL's headers in its OpenGL framework
+// (but for a build with freeglut there, which uses X11's GL: VIEWER_APPLE_FREEGLUT).
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,7 +19,7 @@
 #include <windows.h>
 #endif
 
-#ifdef __APPLE__
+#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
 #include <OpenGL/gl.h>
 #include <OpenGL/glu.h>
 #else
