@@ -13,7 +13,7 @@
 namespace reliability {
 
 class Progress {
-public:
+ public:
   // `describe` gives the line's text; it runs on the progress thread, so it may only read
   // what is safe to read from there (files, atomics).
   explicit Progress(std::function<std::string()> describe);
@@ -26,7 +26,7 @@ public:
   // No more progress lines; the run's closing lines follow.
   void stop();
 
-private:
+ private:
   void run();
   void endOpenLine();
 

@@ -223,17 +223,20 @@ void judgeMemory(const Readings &readings, int warmUp) {
     std::printf("soak: neither grows on: the viewer does not leak.\n");
 }
 
-void judgeFrames(const std::optional<ProbeReport> &atWarmUp, const std::optional<ProbeReport> &atEnd,
-                 int seconds, int measuredSeconds, bool stillSpinning) {
+void judgeFrames(const std::optional<ProbeReport> &atWarmUp,
+                 const std::optional<ProbeReport> &atEnd, int seconds, int measuredSeconds,
+                 bool stillSpinning) {
   // Written once more at exit, so it counts every frame and every error.
   check(atWarmUp && atEnd, "the swap hook wrote no report");
-  if (!atWarmUp || !atEnd) return;
+  if (!atWarmUp || !atEnd)
+    return;
   const unsigned long measured = atEnd->frames - atWarmUp->frames;
-  std::printf("soak: in %d s of spinning the viewer presented %s (%s a second after the "
-              "warm-up) with %s, and the scene %s at the end.\n",
-              seconds, reliability::counted(static_cast<long>(atEnd->frames), "frame", "frames").c_str(),
-              grouped(static_cast<long>(measured / std::max(1, measuredSeconds))).c_str(),
-              glErrors(*atEnd).c_str(), stillSpinning ? "was still turning" : "had stopped");
+  std::printf(
+      "soak: in %d s of spinning the viewer presented %s (%s a second after the "
+      "warm-up) with %s, and the scene %s at the end.\n",
+      seconds, reliability::counted(static_cast<long>(atEnd->frames), "frame", "frames").c_str(),
+      grouped(static_cast<long>(measured / std::max(1, measuredSeconds))).c_str(),
+      glErrors(*atEnd).c_str(), stillSpinning ? "was still turning" : "had stopped");
   check(measured > 0, "no frames were presented after the warm-up");
   check(atEnd->errors == 0, "glGetError reported errors");
 }

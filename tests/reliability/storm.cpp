@@ -381,16 +381,17 @@ struct StormStage {
 int main(int argc, char **argv) {
   const Options options = parse(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::printf("storm: %d s, seed %u (replay: tools/long-run storm --seed %u %d)\n",
-              options.seconds, options.seed, options.seed, options.seconds);
+  std::printf("storm: %d s, seed %u (replay: tools/long-run storm --seed %u %d)\n", options.seconds,
+              options.seed, options.seed, options.seconds);
 
   reliability::RunFolder dir;
   StormStage stage;
   stage.seconds = options.seconds;
   stage.report = dir.file("gl-probe.txt");
   const std::string &report = stage.report;
-  e2e::Process process({VIEWER_PATH}, dir.path(),
-                       {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + report});
+  e2e::Process process(
+      {VIEWER_PATH}, dir.path(),
+      {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + report});
   const std::optional<ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
   if (!viewer) {
     std::printf("storm: FAILED: the viewer showed no window with its panel\n");
@@ -406,7 +407,8 @@ int main(int argc, char **argv) {
   while (e2e::Clock::now() < end && storm.total() < kMaxEvents && alive) {
     storm.sendOne();
     stage.eventsSent.store(storm.total());
-    if (storm.total() % 100 == 0) alive = process.running();
+    if (storm.total() % 100 == 0)
+      alive = process.running();
   }
   storm.flush();
   stage.checking.store(true);
@@ -440,31 +442,38 @@ int main(int argc, char **argv) {
     turning = reliability::startSpin(*viewer);
     check(turning, "a flick no longer turns the scene");
     if (!turning) {
-      const std::optional<std::string> png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
-      if (png) say("storm: screenshot " + *png);
+      const std::optional<std::string> png =
+          e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
+      if (png)
+        say("storm: screenshot " + *png);
     }
     reliability::stopSpin(*viewer);
 
     const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);
     check(status.has_value(), "Escape did not end the viewer");
     if (status)
-      check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0, "the viewer did not end with status 0");
+      check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+            "the viewer did not end with status 0");
   }
   progress.stop();
   progressLine = nullptr;
 
   const std::optional<ProbeReport> final = reliability::readProbeReport(report);
   check(final.has_value(), "the swap hook wrote no report");
-  if (final) check(final->errors == 0, "glGetError reported errors");
+  if (final)
+    check(final->errors == 0, "glGetError reported errors");
   const std::string frames =
-      final ? reliability::counted(static_cast<long>(final->frames), "frame", "frames") : "no frames";
+      final ? reliability::counted(static_cast<long>(final->frames), "frame", "frames")
+            : "no frames";
   if (failures == 0)
-    std::printf("storm: after %s the scene still draws and a flick still turns it; at %d px "
-                "wide the centred scene %s; %s in %s; Escape ended the viewer with status 0.\n",
-                reliability::counted(storm.total(), "event", "events").c_str(), kWiderWidth,
-                centredWords(mismatch).c_str(), glErrors(*final).c_str(), frames.c_str());
+    std::printf(
+        "storm: after %s the scene still draws and a flick still turns it; at %d px "
+        "wide the centred scene %s; %s in %s; Escape ended the viewer with status 0.\n",
+        reliability::counted(storm.total(), "event", "events").c_str(), kWiderWidth,
+        centredWords(mismatch).c_str(), glErrors(*final).c_str(), frames.c_str());
   else if (final)
-    std::printf("storm: the viewer presented %s with %s.\n", frames.c_str(), glErrors(*final).c_str());
+    std::printf("storm: the viewer presented %s with %s.\n", frames.c_str(),
+                glErrors(*final).c_str());
   std::printf("storm: %s (seed %u)\n", failures ? "FAILED" : "passed", options.seed);
   return failures ? 1 : 0;
 }
