@@ -10,8 +10,7 @@ MemoryTrend trendOf(const std::vector<long> &readings) {
                [](long kib) { return kib >= 0; });
   MemoryTrend trend;
   const size_t third = read.size() / 3;
-  if (third == 0)
-    return trend;
+  if (third == 0) return trend;
   trend.firstLowKiB = *std::min_element(read.begin(), read.begin() + third);
   trend.lastLowKiB = *std::min_element(read.end() - third, read.end());
   return trend;

@@ -17,14 +17,12 @@ Progress::~Progress() { stop(); }
 void Progress::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (wake_.wait_for(lock, interval_, [this] { return stopping_; }))
-      return;
+    if (wake_.wait_for(lock, interval_, [this] { return stopping_; })) return;
     // Reading the run's figures may take a moment; say() must not wait for it.
     lock.unlock();
     const std::string text = describe_();
     lock.lock();
-    if (stopping_)
-      return;
+    if (stopping_) return;
     if (terminal_) {
       std::printf("\r%s\033[K", text.c_str());
       lineOpen_ = true;
@@ -36,8 +34,7 @@ void Progress::run() {
 }
 
 void Progress::endOpenLine() {
-  if (!lineOpen_)
-    return;
+  if (!lineOpen_) return;
   std::printf("\n");
   lineOpen_ = false;
 }
@@ -52,13 +49,11 @@ void Progress::say(const std::string &line) {
 void Progress::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_)
-      return;
+    if (stopping_) return;
     stopping_ = true;
   }
   wake_.notify_all();
-  if (thread_.joinable())
-    thread_.join();
+  if (thread_.joinable()) thread_.join();
   std::lock_guard<std::mutex> lock(mutex_);
   endOpenLine();
   std::fflush(stdout);

@@ -13,8 +13,7 @@ std::string grouped(long value) {
 std::string listed(const std::vector<std::string> &items) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0)
-      text += i + 1 == items.size() ? " and " : ", ";
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
     text += items[i];
   }
   return text;

@@ -205,12 +205,10 @@ void check(bool ok, const std::string &what) {
 void judgeMemory(const Readings &readings, int warmUp) {
   const MemoryTrend heap = reliability::trendOf(readings.heapKiB);
   const MemoryTrend resident = reliability::trendOf(readings.residentKiB);
-  std::printf("soak: after the %d s warm-up, %s, and %s; each is the lowest reading of the run's "
-              "first third against the lowest of its last third (the highest single resident "
-              "reading was %s KiB).\n",
+  std::printf("soak: after the %d s warm-up %s, and %s, the lowest reading of the run's first "
+              "third against the lowest of its last third.\n",
               warmUp, trendWords("the heap the viewer holds", heap, kHeapGrowthLimitKiB).c_str(),
-              trendWords("its resident memory", resident, kResidentGrowthLimitKiB).c_str(),
-              grouped(readings.highestResidentKiB).c_str());
+              trendWords("its resident memory", resident, kResidentGrowthLimitKiB).c_str());
   check(heap.known(), "the heap the viewer holds could not be read");
   check(resident.known(), "resident memory could not be read");
   const bool heapGrows = heap.known() && heap.growthKiB() >= kHeapGrowthLimitKiB;
@@ -220,7 +218,9 @@ void judgeMemory(const Readings &readings, int warmUp) {
   check(!residentGrows, "resident memory grew by " + grouped(kResidentGrowthLimitKiB) +
                             " KiB or more over the run, more than the allocator's steps");
   if (heap.known() && resident.known() && !heapGrows && !residentGrows)
-    std::printf("soak: neither grows on: the viewer does not leak.\n");
+    std::printf("soak: neither grows on, so the viewer shows no leak (resident memory also moves "
+                "by itself in steps of about 516 KiB; its highest single reading was %s KiB).\n",
+                grouped(readings.highestResidentKiB).c_str());
 }
 
 void judgeFrames(const std::optional<ProbeReport> &atWarmUp,
@@ -228,8 +228,7 @@ void judgeFrames(const std::optional<ProbeReport> &atWarmUp,
                  bool stillSpinning) {
   // Written once more at exit, so it counts every frame and every error.
   check(atWarmUp && atEnd, "the swap hook wrote no report");
-  if (!atWarmUp || !atEnd)
-    return;
+  if (!atWarmUp || !atEnd) return;
   const unsigned long measured = atEnd->frames - atWarmUp->frames;
   std::printf(
       "soak: in %d s of spinning the viewer presented %s (%s a second after the "

@@ -460,8 +460,7 @@ int main(int argc, char **argv) {
 
   const std::optional<ProbeReport> final = reliability::readProbeReport(report);
   check(final.has_value(), "the swap hook wrote no report");
-  if (final)
-    check(final->errors == 0, "glGetError reported errors");
+  if (final) check(final->errors == 0, "glGetError reported errors");
   const std::string frames =
       final ? reliability::counted(static_cast<long>(final->frames), "frame", "frames")
             : "no frames";
