@@ -1,5 +1,6 @@
 #include "report_text.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace reliability {
@@ -21,6 +22,14 @@ std::string listed(const std::vector<std::string> &items) {
 
 std::string counted(long value, const std::string &one, const std::string &many) {
   return grouped(value) + " " + (value == 1 ? one : many);
+}
+
+std::string glErrorWords(unsigned long errors, unsigned firstError) {
+  if (errors == 0) return "no GL error";
+  char first[16];
+  std::snprintf(first, sizeof first, "0x%04x", firstError);
+  return counted(static_cast<long>(errors), "GL error", "GL errors") + " (the first " + first +
+         ")";
 }
 
 }  // namespace reliability

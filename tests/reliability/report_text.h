@@ -13,4 +13,7 @@ std::string listed(const std::vector<std::string> &items);
 // "1 frame", "3,450 frames": `one` and `many` are the two forms of the noun.
 std::string counted(long value, const std::string &one, const std::string &many);
 
+// "no GL error", or "3 GL errors (the first 0x0502)".
+std::string glErrorWords(unsigned long errors, unsigned firstError);
+
 }  // namespace reliability

@@ -92,11 +92,7 @@ std::vector<std::string> viewerEnvironment(const Options &options, const std::st
 }
 
 std::string glErrors(const ProbeReport &report) {
-  if (report.errors == 0) return "no GL error";
-  char first[16];
-  std::snprintf(first, sizeof first, "0x%04x", report.firstError);
-  return reliability::counted(static_cast<long>(report.errors), "GL error", "GL errors") +
-         " (the first " + first + ")";
+  return reliability::glErrorWords(report.errors, report.firstError);
 }
 
 // Where the soak has got to, for its progress line; written by the soak, read by the line.

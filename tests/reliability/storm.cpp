@@ -17,12 +17,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <random>
 #include <string>
 #include <thread>
@@ -122,7 +122,8 @@ public:
     std::vector<std::string> kinds;
     for (int kind = 0; kind < kEventKinds; ++kind)
       if (sent_[kind] > 0)
-        kinds.push_back(reliability::counted(sent_[kind], kEventNames[kind].one, kEventNames[kind].many));
+        kinds.push_back(
+            reliability::counted(sent_[kind], kEventNames[kind].one, kEventNames[kind].many));
     return reliability::listed(kinds);
   }
   long calls() const { return calls_; }
@@ -345,11 +346,7 @@ std::string centredWords(const Mismatch &mismatch) {
 }
 
 std::string glErrors(const ProbeReport &report) {
-  if (report.errors == 0) return "no GL error";
-  char first[16];
-  std::snprintf(first, sizeof first, "0x%04x", report.firstError);
-  return reliability::counted(static_cast<long>(report.errors), "GL error", "GL errors") +
-         " (the first " + first + ")";
+  return reliability::glErrorWords(report.errors, report.firstError);
 }
 
 // Where the storm has got to, for its progress line.
