@@ -85,8 +85,13 @@ std::vector<std::string> viewerCommand(const Options &options) {
 }
 
 // valgrind adds its own libraries to LD_PRELOAD, so the hook counts frames under it too.
+// What the soak's own environment preloads stays first (the sanitizer run keeps Mesa's
+// driver mapped until its leak check that way).
 std::vector<std::string> viewerEnvironment(const Options &options, const std::string &report) {
-  const std::string preload = options.preload.empty() ? "" : options.preload + ":";
+  std::string preload;
+  const char *inherited = std::getenv("LD_PRELOAD");
+  if (inherited && *inherited) preload = std::string(inherited) + ":";
+  if (!options.preload.empty()) preload += options.preload + ":";
   return {"LD_PRELOAD=" + preload + SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors",
           "SWAP_HOOK_OUT=" + report};
 }
