@@ -17,22 +17,25 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e.h"
+#include "progress.h"
+#include "report_text.h"
 #include "viewer_session.h"
 
 namespace {
 
+using reliability::grouped;
 using reliability::ProbeReport;
 using viewer_test::ViewerWindows;
 
@@ -65,6 +68,33 @@ Options parse(int argc, char **argv) {
 
 std::string str(long v) { return std::to_string(v); }
 
+// A share as a person reads it: "0.12 %".
+std::string percent(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f %%", 100 * share);
+  return text;
+}
+
+// The kinds of event the storm sends, and how its closing lines name them.
+enum EventKind {
+  kClickInMain, kClickInPanel, kDragFromMain, kDragFromPanel, kKeyInMain, kKeyInPanel,
+  kResize, kResizeBelowPanel, kResizeToWidth0, kEventKinds
+};
+struct EventName {
+  const char *one, *many;
+};
+constexpr EventName kEventNames[kEventKinds] = {
+    {"click in the main window", "clicks in the main window"},
+    {"click in the panel", "clicks in the panel"},
+    {"drag from the main window", "drags from the main window"},
+    {"drag from the panel", "drags from the panel"},
+    {"key in the main window", "keys in the main window"},
+    {"key in the panel", "keys in the panel"},
+    {"resize", "resizes"},
+    {"resize below the panel's height", "resizes below the panel's height"},
+    {"resize to width 0", "resizes to width 0"},
+};
+
 // Sends random events to the viewer's two windows, keeping count by kind.
 class Storm {
 public:
@@ -87,14 +117,18 @@ public:
     pendingEvents_ = 0;
   }
 
-  const std::map<std::string, long> &sent() const { return sent_; }
+  // "1,020 clicks in the main window, ... and 45 resizes to width 0"
+  std::string sentWords() const {
+    std::vector<std::string> kinds;
+    for (int kind = 0; kind < kEventKinds; ++kind)
+      if (sent_[kind] > 0)
+        kinds.push_back(
+            reliability::counted(sent_[kind], kEventNames[kind].one, kEventNames[kind].many));
+    return reliability::listed(kinds);
+  }
   long calls() const { return calls_; }
   long failedCalls() const { return failedCalls_; }
-  long total() const {
-    long n = 0;
-    for (const auto &kind : sent_) n += kind.second;
-    return n;
-  }
+  long total() const { return total_; }
 
 private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -124,9 +158,10 @@ private:
   }
 
   // Events go out a few to one xdotool call, which runs them one after the other.
-  void send(const std::string &kind, const std::vector<std::string> &args) {
+  void send(EventKind kind, const std::vector<std::string> &args) {
     pending_.insert(pending_.end(), args.begin(), args.end());
     ++sent_[kind];
+    ++total_;
     if (++pendingEvents_ == kEventsPerCall) flush();
   }
 
@@ -135,7 +170,7 @@ private:
     const auto [x, y] = pointIn(panel);
     // mousedown and mouseup rather than xdotool's click, which waits 100 ms after it.
     const std::string button = str(between(1, 3));
-    send(panel ? "click in panel" : "click in main window",
+    send(panel ? kClickInPanel : kClickInMain,
          {"mousemove", str(x), str(y), "mousedown", button, "mouseup", button});
   }
 
@@ -157,7 +192,7 @@ private:
     }
     args.insert(args.end(), {"mouseup", str(button)});
     if (!modifier.empty()) args.insert(args.end(), {"keyup", modifier});
-    send(panel ? "drag from panel" : "drag from main window", args);
+    send(panel ? kDragFromPanel : kDragFromMain, args);
   }
 
   void key() {
@@ -169,7 +204,7 @@ private:
     const std::string key =
         panel && between(0, 4) == 0 ? "Escape" : keys[between(0, static_cast<int>(keys.size()) - 1)];
     const auto [x, y] = pointIn(panel);
-    send(panel ? "key in panel" : "key in main window", {"mousemove", str(x), str(y), "key", key});
+    send(panel ? kKeyInPanel : kKeyInMain, {"mousemove", str(x), str(y), "key", key});
   }
 
   void resize() {
@@ -178,7 +213,7 @@ private:
     if (kind == 0) w = 0;                                       // refused by X: keeps the width
     if (kind == 1) h = between(1, viewer_.panelRect.height - 1);  // lower than the panel
     if (kind == 2) w = 1, h = 1;
-    send(kind == 0 ? "resize to width 0" : kind == 1 ? "resize below panel height" : "resize",
+    send(kind == 0 ? kResizeToWidth0 : kind == 1 ? kResizeBelowPanel : kResize,
          {"windowsize", str(static_cast<long>(viewer_.main)), str(w), str(h)});
     if (w > 0) width_ = w;
     if (h > 0) height_ = h;
@@ -186,17 +221,27 @@ private:
 
   const ViewerWindows &viewer_;
   std::mt19937 random_;
-  std::map<std::string, long> sent_;
+  long sent_[kEventKinds] = {};
+  long total_ = 0;
   std::vector<std::string> pending_;
   int pendingEvents_ = 0;
   long calls_ = 0, failedCalls_ = 0;
   int width_ = kWindowSize, height_ = kWindowSize;
 };
 
+// The storm's progress line, while it runs; lines of its own go through it.
+reliability::Progress *progressLine = nullptr;
+void say(const std::string &line) {
+  if (progressLine)
+    progressLine->say(line);
+  else
+    std::printf("%s\n", line.c_str());
+}
+
 int failures = 0;
 void check(bool ok, const std::string &what) {
   if (ok) return;
-  std::printf("storm: FAILED: %s\n", what.c_str());
+  say("storm: FAILED: " + what);
   ++failures;
 }
 
@@ -246,10 +291,15 @@ double shownShare(const e2e::Image &image, int rows) {
   return static_cast<double>(shown) / (static_cast<double>(rows) * image.width);
 }
 
-// Share of the scene's pixels of a 500-wide window that differ from the same columns in the
-// middle of a wider one. The frustum's height is fixed, so a wider window shows the same
-// scene, pixel for pixel, with more of it at the sides.
-double centredMismatch(const e2e::Image &narrow, const e2e::Image &wide, int rows) {
+// The scene's pixels of a 500-wide window that differ from the same columns in the middle of
+// a wider one. The frustum's height is fixed, so a wider window shows the same scene, pixel
+// for pixel, with more of it at the sides. A pixel differs when its three channels together
+// are off by more than a rounding's worth.
+struct Mismatch {
+  long differing = 0, pixels = 0;
+  double share() const { return pixels ? static_cast<double>(differing) / pixels : 1; }
+};
+Mismatch centredMismatch(const e2e::Image &narrow, const e2e::Image &wide, int rows) {
   const int shift = (wide.width - narrow.width) / 2;
   long differing = 0;
   for (int y = 0; y < rows; ++y)
@@ -257,10 +307,11 @@ double centredMismatch(const e2e::Image &narrow, const e2e::Image &wide, int row
       const e2e::Image::Pixel a = narrow.at(x, y), b = wide.at(x + shift, y);
       if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++differing;
     }
-  return static_cast<double>(differing) / (static_cast<double>(rows) * narrow.width);
+  return {differing, static_cast<long>(rows) * narrow.width};
 }
 
-void checkViewport(const ViewerWindows &viewer, const std::string &report) {
+// Returns how much of the centred scene differs between 500 and 700 wide.
+Mismatch checkViewport(const ViewerWindows &viewer, const std::string &report) {
   std::string seen;
   check(e2e::resize(viewer.main, kWindowSize, kWindowSize), "the window did not return to 500 x 500");
   check(viewportRight(viewer, report, kWindowSize, seen), "wrong viewport at 500 x 500: " + seen);
@@ -275,31 +326,69 @@ void checkViewport(const ViewerWindows &viewer, const std::string &report) {
   check(e2e::resize(viewer.main, kWiderWidth, kWindowSize), "the window did not widen");
   check(viewportRight(viewer, report, kWiderWidth, seen), "wrong viewport at 700 x 500: " + seen);
   const e2e::Image wide = still(viewer);
-  const double mismatch = centredMismatch(narrow, wide, sceneRows);
-  std::printf("storm: 500 vs 700 wide, centred: %.3f%% of the scene's pixels differ\n",
-              100 * mismatch);
-  check(mismatch < 0.01, "a wider window does not show the same scene in its middle");
-  if (mismatch >= 0.01) {
+  const Mismatch mismatch = centredMismatch(narrow, wide, sceneRows);
+  check(mismatch.share() < 0.01, "at 700 px wide the centred scene differs from the 500 px one in " +
+                                     percent(mismatch.share()) + " of its pixels (1 % or more)");
+  if (mismatch.share() >= 0.01) {
     const std::optional<std::string> narrowPng = e2e::keepPicture(narrow, "storm-500.png");
     const std::optional<std::string> widePng = e2e::keepPicture(wide, "storm-700.png");
-    if (narrowPng && widePng)
-      std::printf("storm: screenshots %s and %s\n", narrowPng->c_str(), widePng->c_str());
+    if (narrowPng && widePng) say("storm: screenshots " + *narrowPng + " and " + *widePng);
   }
   check(e2e::resize(viewer.main, kWindowSize, kWindowSize), "the window did not return to 500 x 500");
+  return mismatch;
 }
+
+// "matches the 500 px one pixel for pixel", or how much of it differs.
+std::string centredWords(const Mismatch &mismatch) {
+  if (mismatch.differing == 0) return "matches the 500 px one pixel for pixel";
+  return "matches the 500 px one in all but " + grouped(mismatch.differing) + " of its " +
+         grouped(mismatch.pixels) + " pixels";
+}
+
+std::string glErrors(const ProbeReport &report) {
+  return reliability::glErrorWords(report.errors, report.firstError);
+}
+
+// Where the storm has got to, for its progress line.
+struct StormStage {
+  int seconds = 0;
+  std::string report;
+  e2e::Clock::time_point start = e2e::Clock::now();
+  std::atomic<long> eventsSent{0};
+  std::atomic<bool> checking{false};
+
+  std::string describe() const {
+    const std::optional<ProbeReport> r = reliability::readProbeReport(report);
+    const std::string frames =
+        r ? reliability::counted(static_cast<long>(r->frames), "frame", "frames") + ", " +
+                glErrors(*r)
+          : "no frame yet";
+    if (checking.load())
+      return "storm: checking the viewer after the storm: " + frames;
+    const long elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(e2e::Clock::now() - start).count();
+    return "storm: " + std::to_string(std::min<long>(elapsed, seconds)) + " s of " +
+           std::to_string(seconds) + ": " +
+           reliability::counted(eventsSent.load(), "event", "events") + " sent, " + frames;
+  }
+};
 
 }  // namespace
 
 int main(int argc, char **argv) {
   const Options options = parse(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::printf("storm: %d s, seed %u (replay: tools/long-run storm --seed %u %d)\n",
-              options.seconds, options.seed, options.seed, options.seconds);
+  std::printf("storm: %d s, seed %u (replay: tools/long-run storm --seed %u %d)\n", options.seconds,
+              options.seed, options.seed, options.seconds);
 
   reliability::RunFolder dir;
-  const std::string report = dir.file("gl-probe.txt");
-  e2e::Process process({VIEWER_PATH}, dir.path(),
-                       {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + report});
+  StormStage stage;
+  stage.seconds = options.seconds;
+  stage.report = dir.file("gl-probe.txt");
+  const std::string &report = stage.report;
+  e2e::Process process(
+      {VIEWER_PATH}, dir.path(),
+      {"LD_PRELOAD=" SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + report});
   const std::optional<ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
   if (!viewer) {
     std::printf("storm: FAILED: the viewer showed no window with its panel\n");
@@ -307,23 +396,34 @@ int main(int argc, char **argv) {
   }
 
   Storm storm(*viewer, options.seed);
-  const auto end = e2e::Clock::now() + std::chrono::seconds(options.seconds);
+  stage.start = e2e::Clock::now();
+  reliability::Progress progress([&stage] { return stage.describe(); });
+  progressLine = &progress;
+  const auto end = stage.start + std::chrono::seconds(options.seconds);
   bool alive = true;
   while (e2e::Clock::now() < end && storm.total() < kMaxEvents && alive) {
     storm.sendOne();
-    if (storm.total() % 100 == 0) alive = process.running();
+    stage.eventsSent.store(storm.total());
+    if (storm.total() % 100 == 0)
+      alive = process.running();
   }
   storm.flush();
+  stage.checking.store(true);
   alive = alive && process.running();
   // Nothing stays held down after the storm.
   e2e::xdotool({"keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2", "mouseup", "3"});
   const std::optional<ProbeReport> afterStorm = reliability::readProbeReport(report);
 
-  std::printf("storm: %ld events sent:", storm.total());
-  for (const auto &[kind, count] : storm.sent()) std::printf(" %s %ld;", kind.c_str(), count);
-  std::printf("\nstorm: %ld xdotool calls, %ld of them failed\n", storm.calls(), storm.failedCalls());
+  const std::string failedCalls =
+      storm.failedCalls() == 0 ? "none failed" : grouped(storm.failedCalls()) + " of them failed";
+  say("storm: sent " + reliability::counted(storm.total(), "event", "events") + " in " +
+      std::to_string(options.seconds) + " s: " + storm.sentWords() + ", in " +
+      reliability::counted(storm.calls(), "xdotool call", "xdotool calls") + " (" + failedCalls +
+      ").");
   check(alive, "the viewer died during the storm");
 
+  Mismatch mismatch;
+  bool turning = false;
   if (alive) {
     // Back to the start-up size first: the window may be too low to show the panel.
     check(e2e::resize(viewer->main, kWindowSize, kWindowSize),
@@ -335,29 +435,41 @@ int main(int argc, char **argv) {
             return r && r->frames > before + 10;
           }),
           "no frames presented after the storm");
-    checkViewport(*viewer, report);
-    const bool turning = reliability::startSpin(*viewer);
+    mismatch = checkViewport(*viewer, report);
+    turning = reliability::startSpin(*viewer);
     check(turning, "a flick no longer turns the scene");
     if (!turning) {
-      const std::optional<std::string> png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
-      if (png) std::printf("storm: screenshot %s\n", png->c_str());
+      const std::optional<std::string> png =
+          e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
+      if (png)
+        say("storm: screenshot " + *png);
     }
     reliability::stopSpin(*viewer);
 
     const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);
     check(status.has_value(), "Escape did not end the viewer");
     if (status)
-      check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0, "the viewer did not end with status 0");
+      check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+            "the viewer did not end with status 0");
   }
+  progress.stop();
+  progressLine = nullptr;
 
   const std::optional<ProbeReport> final = reliability::readProbeReport(report);
-  if (final) {
-    std::printf("storm: frames %lu, GL errors %lu (first 0x%04x)\n", final->frames, final->errors,
-                final->firstError);
-    check(final->errors == 0, "glGetError reported errors");
-  } else {
-    check(false, "the swap hook wrote no report");
-  }
+  check(final.has_value(), "the swap hook wrote no report");
+  if (final) check(final->errors == 0, "glGetError reported errors");
+  const std::string frames =
+      final ? reliability::counted(static_cast<long>(final->frames), "frame", "frames")
+            : "no frames";
+  if (failures == 0)
+    std::printf(
+        "storm: after %s the scene still draws and a flick still turns it; at %d px "
+        "wide the centred scene %s; %s in %s; Escape ended the viewer with status 0.\n",
+        reliability::counted(storm.total(), "event", "events").c_str(), kWiderWidth,
+        centredWords(mismatch).c_str(), glErrors(*final).c_str(), frames.c_str());
+  else if (final)
+    std::printf("storm: the viewer presented %s with %s.\n", frames.c_str(),
+                glErrors(*final).c_str());
   std::printf("storm: %s (seed %u)\n", failures ? "FAILED" : "passed", options.seed);
   return failures ? 1 : 0;
 }

@@ -61,6 +61,9 @@ std::optional<ProbeReport> readProbeReport(const std::string &path) {
       words >> word >> report.frames >> word >> report.errors >> word >> std::hex >>
           report.firstError;
       complete = !words.fail();
+    } else if (kind == "heap") {
+      long kib = -1;
+      if (words >> kib) report.heapKiB = kib;
     }
   }
   if (!complete) return std::nullopt;

@@ -35,6 +35,7 @@ struct ProbeReport {
   std::vector<Drawable> drawables;
   unsigned long frames = 0, errors = 0;
   unsigned firstError = 0;
+  long heapKiB = -1;  // the heap the viewer holds; -1 where the hook cannot read it
   const Drawable *of(e2e::WindowId window) const;
 };
 std::optional<ProbeReport> readProbeReport(const std::string &path);

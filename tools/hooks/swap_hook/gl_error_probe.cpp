@@ -1,5 +1,6 @@
 // SWAP_HOOK=gl-errors: before each swap, drains glGetError and notes the frame, the viewport
-// and the projection's scale of the context being swapped.
+// and the projection's scale of the context being swapped; each report also gives the heap
+// the process holds.
 //
 //   SWAP_HOOK=gl-errors SWAP_HOOK_OUT=/tmp/report.txt LD_PRELOAD=libswap_hook.so ./viewer
 //
@@ -7,6 +8,7 @@
 // 100 ms while frames are presented, and once more when the process exits:
 //   drawable 0x<id> frames <n> errors <n> viewport <x> <y> <w> <h> projection <m0> <m5>
 //   total frames <n> errors <n> first_error 0x<code>
+//   heap <KiB allocated and not freed, -1 where unknown>
 // It is replaced atomically (written beside it, then renamed), so a reader never sees half.
 // Every GL error also goes to standard error, the first few of them in full.
 #include <GL/gl.h>
@@ -59,6 +61,7 @@ void writeReport() {
   }
   std::fprintf(out, "total frames %lu errors %lu first_error 0x%04x\n", totalFrames, totalErrors,
                firstError);
+  std::fprintf(out, "heap %ld\n", heldHeapKiB());
   if (std::fclose(out) == 0) std::rename(partial, path);
 }
 

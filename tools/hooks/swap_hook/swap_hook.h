@@ -25,6 +25,10 @@ Mode frameCounter();
 // GL error probing for the long runs (gl_error_probe.cpp).
 Mode glErrorProbe();
 
+// KiB of heap the process has allocated and not freed, or -1 where the allocator does not
+// say (held_heap.cpp).
+long heldHeapKiB();
+
 uint64_t nanos(clockid_t clock);
 inline uint64_t monotonicNs() { return nanos(CLOCK_MONOTONIC); }
 

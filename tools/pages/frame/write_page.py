@@ -52,6 +52,11 @@ ABOUT = {
 }
 
 
+def progress(line):
+    """What the walkthrough is on, for the person or log that waits for it."""
+    print(f"frame-walkthrough: {line}", flush=True)
+
+
 def dump(trace):
     result = subprocess.run(["apitrace", "dump", "--color=never", "--multiline=no", trace],
                             check=True, capture_output=True, text=True)
@@ -71,6 +76,7 @@ def settled_frame(trace):
 def take_pictures(trace, frame, steps, folder, prefix):
     """One PNG per step, named PREFIX-NN-KEY.png; returns the names."""
     calls = [step.picture_call() for step in steps]
+    progress(f"replaying {os.path.basename(trace)} for its {len(steps)} pictures")
     snapshots = os.path.join(folder, f".{prefix}-snapshot-")
     replay = subprocess.run(["apitrace", "replay", "--snapshot-force-backbuffer",
                              "-S", ",".join(str(c) for c in calls), "-s", snapshots, trace],
@@ -93,6 +99,7 @@ def take_pictures(trace, frame, steps, folder, prefix):
                         os.path.join(folder, name)], check=True)
         os.remove(snapshot)
         names.append(name)
+    progress(f"pictures {prefix}-01 to {prefix}-{len(names):02d} written from {os.path.basename(trace)}")
     return names
 
 
@@ -137,6 +144,7 @@ def main():
     pictures_dir = os.path.join(out, "frame")
     os.makedirs(pictures_dir, exist_ok=True)
 
+    progress("reading the last frames of both recordings")
     with ThreadPoolExecutor(2) as pool:
         rest, moved = pool.map(settled_frame, [rest_trace, moved_trace])
     rest_steps, moved_steps = frame_steps.steps(rest), frame_steps.steps(moved)

@@ -1,0 +1,19 @@
+#include "memory_trend.h"
+
+#include <algorithm>
+
+namespace reliability {
+
+MemoryTrend trendOf(const std::vector<long> &readings) {
+  std::vector<long> read;
+  std::copy_if(readings.begin(), readings.end(), std::back_inserter(read),
+               [](long kib) { return kib >= 0; });
+  MemoryTrend trend;
+  const size_t third = read.size() / 3;
+  if (third == 0) return trend;
+  trend.firstLowKiB = *std::min_element(read.begin(), read.begin() + third);
+  trend.lastLowKiB = *std::min_element(read.end() - third, read.end());
+  return trend;
+}
+
+}  // namespace reliability
