@@ -54,7 +54,10 @@ ABOUT = {
 
 def progress(line):
     """What the walkthrough is on, for the person or log that waits for it."""
-    print(f"frame-walkthrough: {line}", flush=True)
+    # One write for the whole line: the two recordings' pictures are taken side by side, and
+    # print's separate write of the line break would let their lines run into each other.
+    sys.stdout.write(f"frame-walkthrough: {line}\n")
+    sys.stdout.flush()
 
 
 def dump(trace):
