@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading the reports that the preloaded swap hook writes when it counts frames
-// (tools/hooks/swap_hook/frame_counter.cpp), and the rates between two of them.
+// (harness/hooks/swap_hook/frame_counter.cpp), and the rates between two of them.
 #include <cstdint>
 #include <optional>
 #include <string>

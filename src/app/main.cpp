@@ -1,11 +1,7 @@
 // The viewer's start-up: the main window and its callbacks, the control panel bound to the
 // view state, the rendering set-up, then GLUT's event loop for good.
 #include <GL/glui.h>
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 #include "app/control_panel.h"
 #include "app/shared_state.h"

@@ -1,11 +1,7 @@
 #include "app/window_handlers.h"
 
 #include <GL/glui.h>
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,6 @@
 #include "drawing.h"
 
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 namespace glui_detail {
 namespace {

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 #include "toolkit.h"
 

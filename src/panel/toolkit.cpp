@@ -12,11 +12,7 @@
 #include <memory>
 
 #include <GL/glui.h>
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 GLUI_Master_Object GLUI_Master;
 

@@ -6,11 +6,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__APPLE__) && !defined(VIEWER_APPLE_FREEGLUT)
-#include <GLUT/glut.h>
-#else
-#include <GL/glut.h>
-#endif
+#include "platform/glut.h"
 
 #include "panel.h"
 

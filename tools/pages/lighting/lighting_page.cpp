@@ -68,7 +68,7 @@ Lines introduction(const CapturedFrame &frame) {
       "feedback mode (`glRenderMode(GL_FEEDBACK)` with `GL_3D_COLOR_TEXTURE`), in which GL "
       "hands back every vertex it lit, with its window position, its lit colour and its "
       "texture coordinates, instead of drawing it. The hand computation is "
-      "`tools/pages/lighting/lighting_equation.cpp`, in the order of this page and in double "
+      "`harness/lighting/lighting_equation.cpp`, in the order of this page and in double "
       "precision; the vertices are those GLU makes (`quadric_vertices.cpp` beside it), found "
       "in GL's feedback by their window positions and texture coordinates. CI makes the page "
       "again and fails when it differs from this one, when a hand colour differs from GL's by "

@@ -1,6 +1,6 @@
 // The real viewer as the reliability checks drive it (its windows and controls as
 // viewer_windows.h finds them): a flick of the ball, its resident memory, and the figures
-// that the preloaded swap hook (tools/hooks/swap_hook/gl_error_probe.cpp) reports about its frames.
+// that the preloaded swap hook (harness/hooks/swap_hook/gl_error_probe.cpp) reports about its frames.
 #pragma once
 
 #include <optional>

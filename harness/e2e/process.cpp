@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 extern char **environ;
 
@@ -183,6 +184,15 @@ void Process::kill() {
   }
   status_ = status;
   pump(0);
+}
+
+bool waitUntil(const std::function<bool()> &condition, Millis bound) {
+  const auto deadline = Clock::now() + bound;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(Millis(5));
+  }
 }
 
 }  // namespace e2e
