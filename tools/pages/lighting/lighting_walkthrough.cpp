@@ -93,6 +93,8 @@ std::string matrixRows(const Mat4 &m, int decimals = 6) {
   return out + "```\n";
 }
 
+// The page, part by part.
+
 using Lines = std::vector<std::string>;
 
 std::string join(const Lines &lines) {
@@ -466,6 +468,9 @@ std::string lightingPage(const CapturedFrame &frame, const std::vector<WorkedVer
   while (text.size() > 1 && text[text.size() - 2] == '\n') text.pop_back();
   return text;
 }
+
+// What the run checks, writes and compares.
+
 bool agrees(const WorkedVertex &w) {
   bool ok = true;
   if (!(w.glDifference <= glTolerance)) {

@@ -13,6 +13,8 @@ namespace lighting {
 
 namespace {
 
+// Where GLU puts a quadric's vertices.
+
 constexpr double pi = 3.14159265358979323846;
 
 // GLU keeps the angle's sine and cosine as floats, the last slice reusing the first's.
@@ -25,7 +27,6 @@ SliceAngle sliceAngle(int slice, int slices) {
   const float angle = static_cast<float>(2 * pi * wrapped / slices);
   return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
 }
-
 
 // Slice 0 .. cone.slices (the last repeats the first's place, with s = 0), stack 0 .. stacks.
 // x = r sin θ, y = r cos θ: slice 0 lies along +y. The side's normal leans towards the narrow
@@ -70,6 +71,8 @@ QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int sta
   v.t = 1.0f - static_cast<float>(stack) / sphere.stacks;
   return v;
 }
+
+// What the rasteriser makes of a vertex's colour at its pixel's centre.
 
 bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
   return a.window == b.window && a.s == b.s && a.t == b.t;
@@ -129,6 +132,8 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const FeedbackV
   }
   return std::nullopt;
 }
+
+// Finding a vertex in the feedback and working it through.
 
 // A feedback vertex is this vertex when it lies at the hand's window position to within a
 // hundredth of a pixel (GL transforms in single precision) and has its texture coordinates,
