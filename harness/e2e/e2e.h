@@ -73,17 +73,25 @@ struct Image {
     const uint8_t *p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
     return {p[0], p[1], p[2]};
   }
-  bool writePng(const std::string &path) const;  // for failure reports; uses ImageMagick
+  bool writePng(const std::string &path) const;
 };
 
-// Writes `image` as the PNG file `name` in the temporary folder ($TMPDIR, or /tmp), where it
-// stays after the run for a failure's report; its path, or nullopt when it was not written.
+// The PNG file at `path` as RGB, or nullopt when it cannot be read.
+std::optional<Image> readPng(const std::string &path);
+
+// Writes `image` as the PNG file `name` in a folder of this run's own, made under $TMPDIR
+// (or /tmp) with the first picture kept, which stays after the run for a failure's report;
+// the picture's path, or nullopt when it was not written.
 std::optional<std::string> keepPicture(const Image &image, const std::string &name);
 
 // True when both screenshots are as wide and their first `rows` rows are the same byte for
 // byte (false when either is lower than `rows` or `rows` is negative): whether the top part
 // of a window, such as a scene above a panel, changed between two screenshots.
 bool sameRows(const Image &a, const Image &b, int rows);
+
+// How many pixels of two screenshots of one size differ by more than `channelTolerance` in
+// some channel; nullopt when their sizes differ.
+std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance);
 
 using WindowId = unsigned long;
 

@@ -49,6 +49,7 @@ TempFolder::TempFolder(const std::string &prefix, const std::string &fallback)
     : path_(makeUniqueFolder(baseFolder(fallback) + "/" + prefix + "-XXXXXX")) {}
 
 TempFolder::~TempFolder() {
+  if (kept_) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

@@ -13,9 +13,14 @@ public:
   TempFolder(const TempFolder &) = delete;
   TempFolder &operator=(const TempFolder &) = delete;
 
+  // Leaves the folder and what it holds in place when the object goes, for files that a
+  // report names after the run.
+  void keep() { kept_ = true; }
+
   const std::string &path() const { return path_; }
   std::string file(const std::string &name) const { return path_ + "/" + name; }
 
 private:
   std::string path_;
+  bool kept_ = false;
 };

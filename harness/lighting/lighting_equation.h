@@ -1,11 +1,114 @@
-// The fixed-function lighting equation for one vertex and one positional light, worked in
-// the order GL evaluates it, keeping every intermediate value so that a page can show them.
-// No spotlight: light 0's cutoff stays at 180°, so its spot factor is 1.
+// The lighting walkthrough's hand computation, in double precision so that its own rounding
+// stays far below the differences the page reports: the few vector and matrix operations the
+// worked vertices need, the linear filter GL applies between a texture's texels, and the
+// fixed-function lighting equation for one vertex and one positional light, worked in the
+// order GL evaluates it, keeping every intermediate value so that a page can show them.
 #pragma once
 
-#include "vectors.h"
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace lighting {
+
+using Vec3 = std::array<double, 3>;
+using Vec4 = std::array<double, 4>;
+using Mat4 = std::array<double, 16>;  // column-major, as GL hands a matrix out
+
+inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec3 operator-(const Vec3 &a) { return {-a[0], -a[1], -a[2]}; }
+inline Vec3 operator*(double k, const Vec3 &a) { return {k * a[0], k * a[1], k * a[2]}; }
+inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double length(const Vec3 &a) { return std::sqrt(dot(a, a)); }
+inline Vec3 normalised(const Vec3 &a) { return (1.0 / length(a)) * a; }
+
+// Channel by channel, as the lighting equation multiplies colours.
+inline Vec4 operator*(const Vec4 &a, const Vec4 &b) {
+  return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]};
+}
+inline Vec4 operator+(const Vec4 &a, const Vec4 &b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+}
+inline Vec4 operator*(double k, const Vec4 &a) { return {k * a[0], k * a[1], k * a[2], k * a[3]}; }
+
+inline Vec4 transform(const Mat4 &m, const Vec4 &v) {
+  Vec4 out{};
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) out[row] += m[col * 4 + row] * v[col];
+  return out;
+}
+
+inline Mat4 times(const Mat4 &a, const Mat4 &b) {
+  Mat4 out{};
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      for (int k = 0; k < 4; ++k) out[col * 4 + row] += a[k * 4 + row] * b[col * 4 + k];
+  return out;
+}
+
+inline Vec3 point(const Mat4 &m, const Vec3 &p) {
+  const Vec4 q = transform(m, {p[0], p[1], p[2], 1.0});
+  return {q[0] / q[3], q[1] / q[3], q[2] / q[3]};
+}
+
+// Normals go through the inverse transpose of the model-view's upper 3 × 3: the cofactor
+// matrix divided by the determinant.
+inline Vec3 normalThrough(const Mat4 &m, const Vec3 &n) {
+  auto a = [&](int row, int col) { return m[col * 4 + row]; };
+  const double c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+  const double c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+  const double c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+  const double c10 = a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2);
+  const double c11 = a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0);
+  const double c12 = a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1);
+  const double c20 = a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1);
+  const double c21 = a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2);
+  const double c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
+  const double det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+  // (M⁻¹)ᵀ = cofactors / det, applied to n.
+  return {(c00 * n[0] + c01 * n[1] + c02 * n[2]) / det,
+          (c10 * n[0] + c11 * n[1] + c12 * n[2]) / det,
+          (c20 * n[0] + c21 * n[1] + c22 * n[2]) / det};
+}
+
+// The matrices glTranslated and glRotated multiply in.
+inline Mat4 translation(double x, double y, double z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+inline Mat4 rotation(double degrees, double x, double y, double z) {
+  const double len = std::sqrt(x * x + y * y + z * z);
+  x /= len, y /= len, z /= len;
+  const double r = degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(r), s = std::sin(r), t = 1.0 - c;
+  return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
+          t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
+          t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
+          0,                 0,                 0,                 1};
+}
+
+// A texture's level 0 as GL holds it, and the linear filter GL applies between its texels.
+
+struct TextureImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows from t = 0 upwards, 3 bytes a texel, no padding
+  Vec3 texel(int i, int j) const;  // channels 0 .. 1
+};
+
+// The four texels around (s, t) and their weights, as GL_LINEAR with GL_REPEAT samples them.
+struct LinearSample {
+  int i0, j0, i1, j1;  // texel columns and rows, wrapped
+  double alpha, beta;  // the fractions towards i1 and j1
+  Vec3 t00, t10, t01, t11;
+  Vec3 filtered;
+};
+
+LinearSample sampleLinear(const TextureImage &image, double s, double t);
+
+// The lighting equation. No spotlight: light 0's cutoff stays at 180°, so its spot factor
+// is 1.
 
 struct Material {
   Vec4 emission, ambient, diffuse, specular;

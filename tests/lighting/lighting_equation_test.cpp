@@ -1,12 +1,12 @@
-// The hand computation of tools/pages/lighting against values that follow from the scene's
-// light by the equation's rules, and its linear texture filter against texels placed by hand.
+// The lighting walkthrough's hand computation (harness/lighting/) against values that follow
+// from the scene's light by the equation's rules, and its linear texture filter against
+// texels placed by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "lighting_equation.h"
 #include "scene/scene_constants.h"
-#include "texel_filter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// A small program for the end-to-end tests: a 500 x 500 window at (200, 200) with the
-// viewer's own panel, made by the viewer's own set-up. It
+// A small program for the end-to-end tests: the viewer's own main window and panel, made by
+// the viewer's own set-up, with callbacks of its own that report instead of drawing. It
 // prints its live variables whenever they change, each of its own window's events, the
 // panel's count of drawings whenever it grows, and a count of idle passes with the time
 // every hundred passes, one flushed line each on stdout.
 //   panel_host [--spin DAMPING]   (the ball's spin factor; 1, undamped, as the viewer's)
 #include <GL/glui.h>
-#include <GL/glut.h>
+#include "platform/glut.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "app/control_panel.h"
+#include "app/main_window.h"
 #include "toolkit.h"
 
 namespace {
@@ -106,16 +107,8 @@ int main(int argc, char **argv) {
   glutInit(&argc, argv);
   float spin = ballSpin;
   if (argc == 3 && std::strcmp(argv[1], "--spin") == 0) spin = std::strtof(argv[2], nullptr);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(500, 500);
-  glutInitWindowPosition(200, 200);
-  mainWindowId = glutCreateWindow("panel_host");
-  glutDisplayFunc(display);
-  glutReshapeFunc(reshape);
-  glutKeyboardFunc(keyboard);
-  glutMouseFunc(mouse);
-  glutMotionFunc(motion);
-  glutPassiveMotionFunc(passiveMotion);
+  mainWindowId = openMainWindow("panel_host");
+  registerMainWindowHandlers({display, reshape, keyboard, mouse, motion, passiveMotion});
 
   createControlPanel(mainWindowId, viewRotation, &sceneOffset[2], spin);
   GLUI_Master.set_glutIdleFunc(idle);

@@ -3,12 +3,16 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 
 #include "app/control_panel.h"
+#include "app/main_window.h"
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
 #include "e2e.h"
@@ -20,8 +24,6 @@ namespace lighting {
 
 namespace {
 
-// The viewer's window: its size, place and display mode.
-constexpr int windowWidth = 500, windowHeight = 500, windowX = 200, windowY = 200;
 constexpr char windowTitle[] = "lighting-walkthrough";
 
 // Room for every vertex of a frame several times over: some 500 triangles of 11 floats a
@@ -34,12 +36,8 @@ void openViewerWindow() {
   std::copy(std::begin(windowTitle), std::end(windowTitle), name);
   char *argv[] = {name, nullptr};
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(windowWidth, windowHeight);
-  glutInitWindowPosition(windowX, windowY);
-  mainWindowId = glutCreateWindow(name);
-  glutDisplayFunc(display);
-  glutReshapeFunc(reshape);
+  mainWindowId = openMainWindow(name);
+  registerMainWindowHandlers({display, reshape, keyboard, mouse, motion, passiveMotion});
   panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
   initRendering();
 }
@@ -205,6 +203,63 @@ std::vector<FeedbackPolygon> feedbackFrame() {
   return parseFeedback(buffer, used);
 }
 
+
+// How a point is marked on the picture: a white ring between two black ones, so that it
+// shows on any colour, around the centre of the point's pixel, and its number in white on a
+// black box above and to the right of it, in digits 5 × 7 pixels drawn at twice that size.
+constexpr double ringInside = 3.5, ringWhite = 5.0, ringWhiteEnd = 7.0, ringOutside = 8.5;
+constexpr int glyphWidth = 5, glyphHeight = 7, glyphScale = 2, labelMargin = 2, labelOffset = 9;
+constexpr e2e::Image::Pixel white = {255, 255, 255}, black = {0, 0, 0};
+
+// A row's bits from the left: bit 4 is the leftmost of the five columns.
+constexpr uint8_t digitGlyphs[10][glyphHeight] = {
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+};
+
+void paint(e2e::Image &image, int x, int y, e2e::Image::Pixel colour) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+  uint8_t *p = &image.rgb[3 * (static_cast<size_t>(y) * image.width + x)];
+  p[0] = colour.r;
+  p[1] = colour.g;
+  p[2] = colour.b;
+}
+
+// Offsets between pixel centres are whole numbers, so the ring comes out the same on every
+// machine.
+void ring(e2e::Image &image, int cx, int cy) {
+  const int reach = static_cast<int>(ringOutside);
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const double d = std::hypot(dx, dy);
+      if (d >= ringWhite && d <= ringWhiteEnd) paint(image, cx + dx, cy + dy, white);
+      else if (d >= ringInside && d <= ringOutside) paint(image, cx + dx, cy + dy, black);
+    }
+}
+
+// The box is kept inside the picture, so a number beside its edge is still read whole.
+void label(e2e::Image &image, int cx, int cy, int number) {
+  const std::string digits = std::to_string(number);
+  const int width = static_cast<int>(digits.size()) * (glyphWidth + 1) * glyphScale - glyphScale +
+                    2 * labelMargin;
+  const int height = glyphHeight * glyphScale + 2 * labelMargin;
+  const int left = std::clamp(cx + labelOffset, 0, image.width - width);
+  const int top = std::clamp(cy - labelOffset - height, 0, image.height - height);
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) paint(image, x, y, black);
+  for (size_t k = 0; k < digits.size(); ++k) {
+    const uint8_t *glyph = digitGlyphs[digits[k] - '0'];
+    const int glyphLeft = left + labelMargin + static_cast<int>(k) * (glyphWidth + 1) * glyphScale;
+    for (int row = 0; row < glyphHeight * glyphScale; ++row)
+      for (int col = 0; col < glyphWidth * glyphScale; ++col)
+        if (glyph[row / glyphScale] & (0x10 >> (col / glyphScale)))
+          paint(image, glyphLeft + col, top + labelMargin + row, white);
+  }
+}
+
 }  // namespace
 
 // Indexed without checks: callers pass a pixel inside the viewport, whose size the buffers
@@ -248,6 +303,31 @@ CapturedFrame captureFrameAtRest() {
   std::fprintf(stderr, "lighting-walkthrough: drawing the same frame in feedback mode\n");
   frame.polygons = feedbackFrame();
   return frame;
+}
+
+// The colour was read from 8-bit pixels, so each channel goes back to its byte exactly.
+e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {
+  e2e::Image image;
+  image.width = frame.viewport[2];
+  image.height = frame.viewport[3];
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  for (int row = 0; row < image.height; ++row)
+    for (int col = 0; col < image.width; ++col) {
+      const Vec3 p = frame.pixel(frame.viewport[0] + col, frame.viewport[1] + row);
+      paint(image, col, image.height - 1 - row,
+            {static_cast<uint8_t>(std::lround(p[0] * 255.0)),
+             static_cast<uint8_t>(std::lround(p[1] * 255.0)),
+             static_cast<uint8_t>(std::lround(p[2] * 255.0))});
+    }
+  // Numbers after every ring, so that no ring covers a number.
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t k = 0; k < pixels.size(); ++k) {
+      const int x = pixels[k].first - frame.viewport[0];
+      const int y = image.height - 1 - (pixels[k].second - frame.viewport[1]);
+      if (pass == 0) ring(image, x, y);
+      else label(image, x, y, static_cast<int>(k) + 1);
+    }
+  return image;
 }
 
 }  // namespace lighting

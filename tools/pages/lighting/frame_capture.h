@@ -1,11 +1,13 @@
-// The viewer's frame at rest, captured in the viewer's own way: its main window, panel and
-// reshape handler, its initRendering and its display, in a real GL context on $DISPLAY.
+// The viewer's frame at rest, captured in the viewer's own way: its main window, callbacks
+// and panel, its initRendering and its display, in a real GL context on $DISPLAY; and the
+// frame as a picture, with points of it marked.
 #pragma once
 
+#include <utility>
 #include <vector>
 
-#include "texel_filter.h"
-#include "vectors.h"
+#include "e2e.h"
+#include "lighting_equation.h"
 
 namespace lighting {
 
@@ -53,5 +55,10 @@ struct CapturedFrame {
 // cones' material is in force for the marker and the axes, reads the second, then draws one
 // more in feedback mode. Progress goes to standard error.
 CapturedFrame captureFrameAtRest();
+
+// The frame's viewport as a picture, rows from the top, with a ring around each of `pixels`
+// (window coordinates, counted from the window's bottom left) and beside it its number,
+// counted from 1 in their order.
+e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels);
 
 }  // namespace lighting

@@ -9,12 +9,131 @@
 #include <string>
 #include <utility>
 
-#include "page_text.h"
-#include "scene/scene_constants.h"
-
 namespace lighting {
 
 namespace {
+
+// Where GLU puts a quadric's vertices.
+
+constexpr double pi = 3.14159265358979323846;
+
+// GLU keeps the angle's sine and cosine as floats, the last slice reusing the first's.
+struct SliceAngle {
+  float sine, cosine;
+};
+
+SliceAngle sliceAngle(int slice, int slices) {
+  const int wrapped = slice == slices ? 0 : slice;
+  const float angle = static_cast<float>(2 * pi * wrapped / slices);
+  return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
+}
+
+// Slice 0 .. cone.slices (the last repeats the first's place, with s = 0), stack 0 .. stacks.
+// x = r sin θ, y = r cos θ: slice 0 lies along +y. The side's normal leans towards the narrow
+// end by the cone's slope.
+QuadricVertex coneVertex(const scene::Cone &cone, int slice, int stack) {
+  const float deltaRadius = static_cast<float>(cone.baseRadius - cone.topRadius);
+  const float slant = std::sqrt(deltaRadius * deltaRadius +
+                                static_cast<float>(cone.height * cone.height));
+  const float zNormal = deltaRadius / slant;
+  const float xyNormal = static_cast<float>(cone.height) / slant;
+  const SliceAngle a = sliceAngle(slice, cone.slices);
+  const float z = static_cast<float>(stack * cone.height / cone.stacks);
+  const float radius = static_cast<float>(
+      cone.baseRadius - deltaRadius * (static_cast<float>(stack) / cone.stacks));
+  QuadricVertex v{};
+  v.slice = slice;
+  v.stack = stack;
+  v.position = {radius * a.sine, radius * a.cosine, z};
+  v.normal = {static_cast<float>(xyNormal * a.sine), static_cast<float>(xyNormal * a.cosine),
+              zNormal};
+  v.s = 1.0f - static_cast<float>(slice) / cone.slices;
+  v.t = static_cast<float>(stack) / cone.stacks;
+  return v;
+}
+
+// Normals pointing inwards (GLU_INSIDE), as the marker is drawn. Stack 0 is the +z pole.
+// The stack angle φ runs from the +z pole (0) to the −z pole (π); the point is
+// r (sin φ sin θ, sin φ cos θ, cos φ) and, drawn inside out, the normal its opposite unit.
+QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int stack) {
+  const SliceAngle a = sliceAngle(slice, sphere.slices);
+  const float phi = static_cast<float>(pi * stack / sphere.stacks);
+  const bool pole = stack == 0 || stack == sphere.stacks;
+  const float ringRadius = pole ? 0.0f : static_cast<float>(sphere.radius * std::sin(phi));
+  const float z = static_cast<float>(sphere.radius * std::cos(phi));
+  const float normalRing = -static_cast<float>(std::sin(phi));
+  QuadricVertex v{};
+  v.slice = slice;
+  v.stack = stack;
+  v.position = {ringRadius * a.sine, ringRadius * a.cosine, z};
+  v.normal = {a.sine * normalRing, a.cosine * normalRing, -static_cast<float>(std::cos(phi))};
+  v.s = 1.0f - static_cast<float>(slice) / sphere.slices;
+  v.t = 1.0f - static_cast<float>(stack) / sphere.stacks;
+  return v;
+}
+
+// What the rasteriser makes of a vertex's colour at its pixel's centre.
+
+bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
+  return a.window == b.window && a.s == b.s && a.t == b.t;
+}
+
+// The clip w of a vertex, back from its window depth: window z is (z_ndc + 1) / 2 and
+// z_ndc = −P[10] − P[14] / z_eye for the frustum's matrix, while w = −z_eye.
+double clipW(const Mat4 &projection, double windowZ) {
+  const double ndc = 2.0 * windowZ - 1.0;
+  return projection[14] / (projection[10] + ndc);
+}
+
+
+// `vertex` is one of the vertex's reports in the feedback; `texture` is null when untextured.
+// Nothing when no triangle around the vertex covers the pixel's centre.
+std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const FeedbackVertex &vertex,
+                                     bool backFacing, int pixelX, int pixelY,
+                                     const TextureImage *texture) {
+  const double cx = pixelX + 0.5, cy = pixelY + 0.5;
+  for (const FeedbackPolygon &polygon : frame.polygons) {
+    if (polygon.backFacing != backFacing || polygon.vertices.size() != 3) continue;
+    const auto &v = polygon.vertices;
+    if (!same(v[0], vertex) && !same(v[1], vertex) && !same(v[2], vertex)) continue;
+    // Barycentric weights of the centre in the window.
+    const double x0 = v[0].window[0], y0 = v[0].window[1];
+    const double x1 = v[1].window[0], y1 = v[1].window[1];
+    const double x2 = v[2].window[0], y2 = v[2].window[1];
+    const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
+    if (d == 0.0) continue;
+    double b[3];
+    b[0] = ((y1 - y2) * (cx - x2) + (x2 - x1) * (cy - y2)) / d;
+    b[1] = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
+    b[2] = 1.0 - b[0] - b[1];
+    if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
+
+    // Attributes are interpolated in proportion to 1/w, not across the window linearly.
+    PixelModel m{};
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      m.weights[k] = b[k] / clipW(frame.projection, v[k].window[2]);
+      sum += m.weights[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+      m.weights[k] /= sum;
+      m.corners[k] = v[k].window;
+      m.colour = m.colour + m.weights[k] * v[k].colour;
+      m.s += m.weights[k] * v[k].s;
+      m.t += m.weights[k] * v[k].t;
+    }
+    m.textured = texture != nullptr;
+    m.texturedColour = m.colour;
+    if (m.textured) {
+      m.sample = sampleLinear(*texture, m.s, m.t);
+      m.texturedColour = modulate(m.colour, m.sample.filtered);
+    }
+    return m;
+  }
+  return std::nullopt;
+}
+
+// Finding a vertex in the feedback and working it through.
 
 // A feedback vertex is this vertex when it lies at the hand's window position to within a
 // hundredth of a pixel (GL transforms in single precision) and has its texture coordinates,
@@ -148,19 +267,6 @@ std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &s
   return w;
 }
 
-// Every vertex of the shapes accepted, worked through.
-std::vector<WorkedVertex> workAll(const CapturedFrame &frame,
-                                  const std::function<bool(const SceneShape &)> &accepted) {
-  std::vector<WorkedVertex> found;
-  for (const SceneShape &shape : sceneShapes()) {
-    if (!accepted(shape)) continue;
-    for (int stack = 0; stack <= shape.stacks; ++stack)
-      for (int slice = 0; slice <= shape.slices; ++slice)
-        if (auto w = work(frame, shape, slice, stack)) found.push_back(*w);
-  }
-  return found;
-}
-
 }  // namespace
 
 std::vector<SceneShape> sceneShapes() {
@@ -183,20 +289,13 @@ std::vector<SceneShape> sceneShapes() {
   };
 }
 
-void listCandidates(const CapturedFrame &frame) {
-  for (const WorkedVertex &w : workAll(frame, [](const SceneShape &) { return true; })) {
-    std::printf("%-18s slice %2d stack %2d  window (%7.2f, %7.2f, %.6f)  %s  %s\n",
-                w.shape.name.c_str(), w.vertex.slice, w.vertex.stack, w.window[0], w.window[1],
-                w.window[2], w.eye.backFacing ? "back " : "front",
-                w.visible ? "in view" : "hidden");
-    std::printf("    N.L %+.4f  N.h %+.4f  specular factor %.6f  hand %s  GL %s  (%.1e apart, "
-                "%zu reports)\n",
-                w.lit.nDotL, w.lit.nDotH, w.lit.specularFactor, rgb(w.lit.colour, 4).c_str(),
-                rgb(w.glColour, 4).c_str(), w.glDifference, w.feedback.size());
-    std::printf("    pixel %s  %.4f from the hand colour, %.4f from the rasteriser's (%s)\n",
-                vec(w.pixel, 4).c_str(), w.pixelDifference, w.modelDifference,
-                w.model ? "modelled" : "no triangle found");
-  }
+std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame) {
+  std::vector<WorkedVertex> found;
+  for (const SceneShape &shape : sceneShapes())
+    for (int stack = 0; stack <= shape.stacks; ++stack)
+      for (int slice = 0; slice <= shape.slices; ++slice)
+        if (auto w = work(frame, shape, slice, stack)) found.push_back(*w);
+  return found;
 }
 
 namespace {
@@ -226,8 +325,7 @@ bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.t
 }  // namespace
 
 std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
-  const std::vector<WorkedVertex> all =
-      workAll(frame, [](const SceneShape &) { return true; });
+  const std::vector<WorkedVertex> all = workEveryVertex(frame);
   const Vec3 lightWindow = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
   std::vector<WorkedVertex> chosen;
 

@@ -1,6 +1,7 @@
-// The scene's shapes as the lighting sees them, and the vertices the page works through:
-// each found in GL's feedback, lit by hand, textured by hand when its shape is, and set
-// beside the pixel the frame shows there.
+// The vertices the page works through: where GLU puts each vertex of the scene's shapes, the
+// vertex found in GL's feedback, lit by hand, textured by hand when its shape is, and set
+// beside the pixel the frame shows there, with what the rasteriser makes of its colour at
+// that pixel's centre.
 #pragma once
 
 #include <optional>
@@ -9,12 +10,34 @@
 
 #include "frame_capture.h"
 #include "lighting_equation.h"
-#include "pixel_model.h"
-#include "quadric_vertices.h"
 #include "scene/scene_constants.h"
-#include "texel_filter.h"
 
 namespace lighting {
+
+// One vertex of a GLU quadric as gluCylinder and gluSphere make it, in the shape's own
+// coordinates: its position, its normal and its texture coordinates. GLU works in single
+// precision, so these are computed the same way, in floats, to land on GLU's own numbers;
+// the walkthrough finds each one in GL's feedback by window position and texture
+// coordinates, which confirms it.
+struct QuadricVertex {
+  int slice, stack;
+  Vec3 position, normal;
+  double s, t;
+};
+
+// What the rasteriser makes of a vertex's colour at the centre of the pixel that holds the
+// vertex: the colours (and texture coordinates) of the triangle around it, interpolated to
+// the centre with perspective correction, then textured. It is the reason the pixel is not
+// the vertex's own colour, worked out so that the page can say by how much.
+struct PixelModel {
+  Vec3 corners[3];      // window positions of the triangle that covers the pixel's centre
+  double weights[3];    // perspective-correct weights of its corners at the centre
+  Vec4 colour;          // the lit colour interpolated to the centre
+  double s, t;          // the texture coordinates there
+  bool textured;
+  LinearSample sample;
+  Vec4 texturedColour; // what the fragment gets: colour, modulated when textured
+};
 
 struct SceneShape {
   std::string name;
@@ -69,7 +92,8 @@ constexpr double glTolerance = 1e-4;
 // The vertices the page shows, chosen by what they are meant to show, from the frame.
 std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame);
 
-// For finding good vertices: every vertex found in the feedback, one line each.
-void listCandidates(const CapturedFrame &frame);
+// Every vertex of the scene's shapes that GL's feedback reports, worked through: for
+// choosing new ones.
+std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame);
 
 }  // namespace lighting
