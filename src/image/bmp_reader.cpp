@@ -95,13 +95,14 @@ void dropBytes(uint64_t count) {
   }
 }
 
-// Places `count` pixels at `rgb`, a block at a time. False once the file has ended: the
-// pixels that follow the end are then 0xFF.
+// Places `count` pixels at `rgb`, a block at a time, offering their own place as room to read
+// them into. False once the file has ended: the pixels that follow the end are then 0xFF.
 bool placePixels(PixelArea &area, uint8_t *rgb, size_t count) {
   constexpr size_t kBlockPixels = kBlockBytes / 3;
   for (size_t done = 0; done < count;) {
     const size_t size = std::min(kBlockPixels, count - done);
-    copySwappingRedAndBlue(rgb + 3 * done, area.next(3 * size), size);
+    uint8_t *place = rgb + 3 * done;
+    copySwappingRedAndBlue(place, area.next(3 * size, place), size);
     done += size;
     if (area.ended()) {
       std::memset(rgb + 3 * done, 0xFF, 3 * (count - done));
@@ -141,7 +142,8 @@ void readWidePaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t co
   size_t row = 0;
   for (; row < rows && more; ++row) {
     more = placePixels(area, pixels + row * rowBytes, cols);
-    if (more) area.next(cols % 4);
+    uint8_t padding[3];
+    if (more) area.next(cols % 4, padding);
     more = more && !area.ended();
   }
   std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);

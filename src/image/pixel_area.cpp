@@ -51,28 +51,31 @@ void PixelArea::mapFile(uint64_t bytes) {
 #endif
 }
 
-const uint8_t *PixelArea::next(size_t size) {
+const uint8_t *PixelArea::next(size_t size, uint8_t *room) {
   if (unread_ && size <= unreadBytes_) {
     const uint8_t *bytes = unread_;
     unread_ += size;
     unreadBytes_ -= size;
     return bytes;
   }
-  return fromBlock(size);
+  if (!room) {
+    if (!block_) block_.reset(new uint8_t[blockBytes_]);
+    room = block_.get();
+  }
+  return readInto(room, size);
 }
 
-// The block holds what the file (or the rest of the mapping) still gives, then 0xFF.
-const uint8_t *PixelArea::fromBlock(size_t size) {
-  if (!block_) block_.reset(new uint8_t[blockBytes_]);
+// `room` gets what the file (or the rest of the mapping) still gives, then 0xFF.
+const uint8_t *PixelArea::readInto(uint8_t *room, size_t size) {
   size_t got = 0;
   if (unread_) {
     got = unreadBytes_;
-    std::memcpy(block_.get(), unread_, got);
+    std::memcpy(room, unread_, got);
     unreadBytes_ = 0;
   } else {
-    got = std::fread(block_.get(), 1, size, file_);
+    got = std::fread(room, 1, size, file_);
   }
-  std::memset(block_.get() + got, 0xFF, size - got);
+  std::memset(room + got, 0xFF, size - got);
   if (got < size) ended_ = true;
-  return block_.get();
+  return room;
 }

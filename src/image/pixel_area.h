@@ -12,8 +12,9 @@
 // bytes are read from where the file lies by the same pass that writes them, swapped, into
 // the record: the kernel's copy of each block into a buffer and a second pass out of it, one
 // after the other, take about a fifth longer. A small area (where setting up a mapping costs
-// more than it saves) and any area on a system without mappings is read through a buffer of
-// one block, which stays in the cache.
+// more than it saves) and any area on a system without mappings is read into the room the
+// caller offers, which can be where the bytes are going (then swapped there while they are
+// still in the cache), or else into a block of the area's own.
 class PixelArea {
 public:
   // The area starts at the position `file` has reached; `bytes` is the most it is read for.
@@ -23,14 +24,15 @@ public:
   PixelArea(const PixelArea &) = delete;
   PixelArea &operator=(const PixelArea &) = delete;
 
-  // The next `size` bytes of the area, valid until the next call.
-  const uint8_t *next(size_t size);
+  // The next `size` bytes of the area, valid until the next call: in the mapping, or in
+  // `room` (`size` bytes, which the call may overwrite), or without room in the area's block.
+  const uint8_t *next(size_t size, uint8_t *room = nullptr);
   // Whether the file has ended within a block handed out: it and every later one end in 0xFF.
   bool ended() const { return ended_; }
 
 private:
   void mapFile(uint64_t bytes);
-  const uint8_t *fromBlock(size_t size);
+  const uint8_t *readInto(uint8_t *room, size_t size);
 
   FILE *file_;
   size_t blockBytes_;
