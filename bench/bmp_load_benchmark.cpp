@@ -1,20 +1,35 @@
-// BMP loading: BmpImage::loadBmp against the limit and against stb_image's loader, on
-// generated 256², 1024² and 4096² files. The limit is the whole file read with one fread
-// into a buffer allocated exactly as the reader allocates its own (new each time, not
-// zero-filled, with the same huge-page advice), so the two pay the same first touch of
-// their pages. The same fread into one buffer kept for all iterations shows what that
-// first touch costs. A table of ratios measured in this same run follows Google
-// Benchmark's own report.
+// BMP loading: BmpImage::loadBmp against the limits of its work and against stb_image's
+// loader, on generated 256², 1024² and 4096² files (in the page cache, as the textures are
+// after the first start).
+//
+// The strict limit is one read() of the whole file into a fresh buffer mapped on its own,
+// aligned to 2 MiB and advised to be huge pages: the fewest and cheapest first touches a
+// new buffer can have, and the kernel's own copy, with no red-blue swap and no header. The
+// reader's limit is one fread of the whole file into a buffer allocated as the reader
+// allocates its own (newPixelBuffer), so that both pay the same first touch; below 32 MiB
+// that buffer comes from the heap, which hands back the pages of the last load, and there the
+// strict limit, paying for fresh pages, is no guide. The same fread into one buffer kept for
+// all iterations shows what the first touch costs.
+//
+// All loaders run in interleaved rounds (each round times a batch of every loader at every
+// size, in a rotating order), so that a change in the machine's load hits all of them alike;
+// the table gives each loader's best round and the median over rounds of the ratios.
+//
+//   bench_bmp_load [--rounds N]                 the table
+//   bench_bmp_load --only LOADER SIZE COUNT     COUNT loads by one loader, for perf stat
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stb/stb_image.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,65 +40,169 @@
 namespace {
 
 const int kSizes[] = {256, 1024, 4096};
+constexpr double kBatchSeconds = 0.02;  // each loader's share of a round, per size
 
 std::string fileFor(const std::string &dir, int size) {
   return dir + "/test_" + std::to_string(size) + ".bmp";
 }
 
-void loadBmp(benchmark::State &state, const std::string &path) {
-  for (auto _ : state) {
-    BmpImage image;
-    benchmark::DoNotOptimize(image.loadBmp(path.c_str()));
-    benchmark::DoNotOptimize(image.pixels);
-  }
-}
-
-void freadFresh(benchmark::State &state, const std::string &path) {
-  for (auto _ : state) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    struct stat info;
-    fstat(fileno(f), &info);
-    uint8_t *bytes = newPixelBuffer(static_cast<size_t>(info.st_size));
-    benchmark::DoNotOptimize(std::fread(bytes, 1, info.st_size, f));
-    std::fclose(f);
-    benchmark::DoNotOptimize(bytes);
-    delete[] bytes;
-  }
-}
-
-void freadReused(benchmark::State &state, const std::string &path) {
+size_t fileBytes(const std::string &path) {
   struct stat info;
-  stat(path.c_str(), &info);
-  std::vector<uint8_t> bytes(info.st_size);
-  for (auto _ : state) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    benchmark::DoNotOptimize(bytes.data());
-  }
+  return stat(path.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
 }
 
-void stbLoad(benchmark::State &state, const std::string &path) {
-  for (auto _ : state) {
-    int w, h, n;
-    stbi_uc *pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
+void loadBmp(const std::string &path) {
+  BmpImage image;
+  benchmark::DoNotOptimize(image.loadBmp(path.c_str()));
+  benchmark::DoNotOptimize(image.pixels);
 }
 
-// Keeps each run's time per iteration, in microseconds, for the ratio table.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-  explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        micros[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
+constexpr size_t kHugePage = size_t{1} << 21;
+
+size_t hugePagesFor(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+// A fresh buffer of whole huge pages on a huge-page boundary, advised to be huge pages.
+uint8_t *newHugePageBuffer(size_t bytes) {
+  const size_t length = hugePagesFor(bytes);
+  void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) std::abort();
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t start = (raw + kHugePage - 1) & ~(kHugePage - 1);
+  if (start > raw) munmap(mapped, start - raw);
+  munmap(reinterpret_cast<void *>(start + length), raw + kHugePage - start);
+  madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
+  return reinterpret_cast<uint8_t *>(start);
+}
+
+void readStrict(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  fstat(fd, &info);
+  const size_t bytes = static_cast<size_t>(info.st_size);
+  uint8_t *buffer = newHugePageBuffer(bytes);
+  benchmark::DoNotOptimize(read(fd, buffer, bytes));
+  close(fd);
+  benchmark::DoNotOptimize(buffer);
+  munmap(buffer, hugePagesFor(bytes));
+}
+
+void freadAsReader(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  struct stat info;
+  fstat(fileno(f), &info);
+  const size_t bytes = static_cast<size_t>(info.st_size);
+  uint8_t *buffer = newPixelBuffer(bytes);
+  benchmark::DoNotOptimize(std::fread(buffer, 1, bytes, f));
+  std::fclose(f);
+  benchmark::DoNotOptimize(buffer);
+  freePixelBuffer(buffer, bytes);
+}
+
+void freadReused(const std::string &path) {
+  static std::vector<uint8_t> buffer;
+  buffer.resize(std::max(buffer.size(), fileBytes(path)));
+  FILE *f = std::fopen(path.c_str(), "rb");
+  benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+  std::fclose(f);
+  benchmark::DoNotOptimize(buffer.data());
+}
+
+void stbLoad(const std::string &path) {
+  int w, h, n;
+  stbi_uc *pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
+  benchmark::DoNotOptimize(pixels);
+  stbi_image_free(pixels);
+}
+
+struct Loader {
+  const char *name;
+  void (*load)(const std::string &path);
 };
+const Loader kLoaders[] = {{"loadBmp", loadBmp},
+                           {"strict", readStrict},
+                           {"fread", freadAsReader},
+                           {"reused", freadReused},
+                           {"stb_image", stbLoad}};
+constexpr size_t kLoaderCount = sizeof kLoaders / sizeof kLoaders[0];
+enum { kLoadBmp, kStrict, kFread, kReused, kStb };
+
+// Microseconds per load over a batch of loads lasting at least kBatchSeconds.
+double timeBatch(const Loader &loader, const std::string &path) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  long count = 0;
+  std::chrono::duration<double> spent{};
+  do {
+    loader.load(path);
+    ++count;
+    spent = Clock::now() - start;
+  } while (spent.count() < kBatchSeconds);
+  return spent.count() * 1e6 / count;
+}
+
+// micros[round][size][loader]
+using Rounds = std::vector<std::vector<std::vector<double>>>;
+
+Rounds timeRounds(const std::string &dir, int rounds) {
+  const size_t sizes = sizeof kSizes / sizeof kSizes[0];
+  for (int size : kSizes)  // once untimed, so that every file and code path is warm
+    for (const Loader &loader : kLoaders) loader.load(fileFor(dir, size));
+  Rounds micros(rounds, std::vector<std::vector<double>>(sizes, std::vector<double>(kLoaderCount)));
+  for (int round = 0; round < rounds; ++round)
+    for (size_t s = 0; s < sizes; ++s)
+      for (size_t k = 0; k < kLoaderCount; ++k) {
+        const size_t loader = (k + round) % kLoaderCount;
+        micros[round][s][loader] = timeBatch(kLoaders[loader], fileFor(dir, kSizes[s]));
+      }
+  return micros;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The best round's time of a loader at one size.
+double best(const Rounds &micros, size_t size, size_t loader) {
+  double fastest = micros[0][size][loader];
+  for (const auto &round : micros) fastest = std::min(fastest, round[size][loader]);
+  return fastest;
+}
+
+// The median over rounds of a / b, both timed in the same round.
+double medianRatio(const Rounds &micros, size_t size, size_t a, size_t b) {
+  std::vector<double> ratios;
+  for (const auto &round : micros) ratios.push_back(round[size][a] / round[size][b]);
+  return median(ratios);
+}
+
+void printTable(const Rounds &micros) {
+  std::printf("\nBMP loading, microseconds per file, best of %zu interleaved rounds\n", micros.size());
+  std::printf("%-7s %9s %9s %9s %9s %10s  %-14s %-14s %-14s %s\n", "size", "loadBmp", "strict",
+              "fread", "reused", "stb_image", "loadBmp/strict", "loadBmp/fread", "loadBmp/reused",
+              "stb/loadBmp");
+  for (size_t s = 0; s < sizeof kSizes / sizeof kSizes[0]; ++s) {
+    double us[kLoaderCount];
+    for (size_t k = 0; k < kLoaderCount; ++k) us[k] = best(micros, s, k);
+    auto ratio = [&](size_t a, size_t b) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f (%.2f)", us[a] / us[b], medianRatio(micros, s, a, b));
+      return std::string(text);
+    };
+    std::printf("%-7s %9.1f %9.1f %9.1f %9.1f %10.1f  %-14s %-14s %-14s %.1f\n",
+                (std::to_string(kSizes[s]) + "^2").c_str(), us[kLoadBmp], us[kStrict], us[kFread],
+                us[kReused], us[kStb], ratio(kLoadBmp, kStrict).c_str(), ratio(kLoadBmp, kFread).c_str(),
+                ratio(kLoadBmp, kReused).c_str(), us[kStb] / us[kLoadBmp]);
+  }
+  std::printf(
+      "ratios: of the best rounds (median over rounds in brackets).\n"
+      "strict: one read() of the file into a fresh 2 MiB-aligned buffer with huge-page advice; the\n"
+      "  limit at 4096^2, and no guide below 32 MiB, where the heap gives the reader warm pages.\n"
+      "fread: one fread into a buffer allocated as the reader allocates its own (newPixelBuffer).\n"
+      "reused: one fread into a buffer kept across loads.\n"
+      "targets: loadBmp/strict <= 1.2 at 4096^2; stb/loadBmp >= 2\n");
+}
 
 // The comparison is only fair if both loaders produce the same picture: stb_image puts the
 // top row first, loadBmp keeps the file's (bottom-up) order.
@@ -99,74 +218,71 @@ bool loadersAgree(const std::string &path) {
   return same;
 }
 
-void printRatios(const std::map<std::string, double> &us) {
-  std::printf("\nBMP loading, time per file (same run)\n");
-  std::printf("%-8s %11s %10s %12s %12s %14s %12s %13s\n", "size", "loadBmp us", "fread us",
-              "stb_image us", "reused us", "loadBmp/fread", "stb/loadBmp", "loadBmp/reused");
-  for (int size : kSizes) {
-    const std::string s = "/" + std::to_string(size);
-    auto get = [&](const std::string &name) {
-      auto it = us.find(name + s);
-      return it == us.end() ? 0.0 : it->second;
-    };
-    const double mine = get("loadBmp"), limit = get("fread_fresh"), stb = get("stb_image");
-    const double reused = get("fread_reused");
-    std::printf("%-8s %11.1f %10.1f %12.1f %12.1f %14.2f %12.2f %13.2f\n",
-                (std::to_string(size) + "^2").c_str(), mine, limit, stb, reused,
-                limit > 0 ? mine / limit : 0.0, mine > 0 ? stb / mine : 0.0,
-                reused > 0 ? mine / reused : 0.0);
+const Loader *loaderNamed(const std::string &name) {
+  for (const Loader &loader : kLoaders)
+    if (name == loader.name) return &loader;
+  return nullptr;
+}
+
+// The test files in a private folder, removed when the run ends.
+class TestFiles {
+public:
+  TestFiles() {
+    if (!mkdtemp(dir_)) std::perror("mkdtemp");
   }
-  std::printf("fread: one fread of the whole file into a new buffer allocated as the reader "
-              "allocates (the limit);\nreused: into one buffer kept across iterations. targets: "
-              "loadBmp/fread <= 1.3 at 4096^2; stb/loadBmp >= 2\n");
+  ~TestFiles() {
+    for (int size : kSizes) unlink(fileFor(dir_, size).c_str());
+    rmdir(dir_);
+  }
+  bool write(int size) const { return writeTestBmp(fileFor(dir_, size), size, size); }
+  std::string dir() const { return dir_; }
+
+private:
+  char dir_[32] = "/tmp/bench_bmp_XXXXXX";
+};
+
+int usage(const char *program) {
+  std::fprintf(stderr, "usage: %s [--rounds N] | --only LOADER SIZE COUNT\n", program);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  char dirTemplate[] = "/tmp/bench_bmp_XXXXXX";
-  const char *dir = mkdtemp(dirTemplate);
-  if (!dir) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const bool only = argc == 5 && std::string(argv[1]) == "--only";
+  if (!only && argc != 1 && !(argc == 3 && std::string(argv[1]) == "--rounds")) return usage(argv[0]);
+  const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
+  if (rounds <= 0) return usage(argv[0]);
+
+  TestFiles files;
   for (int size : kSizes)
-    if (!writeTestBmp(fileFor(dir, size), size, size)) {
-      std::fprintf(stderr, "cannot write %s\n", fileFor(dir, size).c_str());
+    if (!files.write(size)) {
+      std::fprintf(stderr, "cannot write %s\n", fileFor(files.dir(), size).c_str());
       return 1;
     }
 
-  // loadBmp prints two header lines per file; they go nowhere during the measurement, and the
-  // report goes to stderr meanwhile.
+  // loadBmp prints two header lines per file; they go nowhere during the measurement.
   std::fflush(stdout);
   const int realStdout = dup(STDOUT_FILENO);
   if (!std::freopen("/dev/null", "w", stdout)) return 1;
   bool agree = true;
-  for (int size : kSizes) agree = loadersAgree(fileFor(dir, size)) && agree;
-
-  for (int size : kSizes) {
-    const std::string path = fileFor(dir, size), s = "/" + std::to_string(size);
-    benchmark::RegisterBenchmark(("loadBmp" + s).c_str(), loadBmp, path)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("fread_fresh" + s).c_str(), freadFresh, path)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("fread_reused" + s).c_str(), freadReused, path)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("stb_image" + s).c_str(), stbLoad, path)->Unit(benchmark::kMicrosecond);
+  Rounds micros;
+  if (only) {
+    const Loader *loader = loaderNamed(argv[2]);
+    if (!loader) return usage(argv[0]);
+    const std::string path = fileFor(files.dir(), std::atoi(argv[3]));
+    if (fileBytes(path) == 0) return usage(argv[0]);
+    for (long i = std::atol(argv[4]); i > 0; --i) loader->load(path);
+  } else {
+    for (int size : kSizes) agree = loadersAgree(fileFor(files.dir(), size)) && agree;
+    micros = timeRounds(files.dir(), rounds);
   }
-  benchmark::Initialize(&argc, argv);
-  // The report goes to stderr; colour only on a terminal.
-  RecordingReporter reporter(isatty(STDERR_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                   : benchmark::ConsoleReporter::OO_Tabular);
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
   std::fflush(stdout);
   dup2(realStdout, STDOUT_FILENO);
   close(realStdout);
-  if (!agree) std::printf("WARNING: loadBmp and stb_image gave different pixels\n");
-  printRatios(reporter.micros);
 
-  for (int size : kSizes) unlink(fileFor(dir, size).c_str());
-  rmdir(dir);
+  if (only) return 0;
+  if (!agree) std::printf("WARNING: loadBmp and stb_image gave different pixels\n");
+  printTable(micros);
   return agree ? 0 : 1;
 }

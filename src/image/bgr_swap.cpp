@@ -2,11 +2,10 @@
 // processor allows: 32 pixels (96 bytes) per step with AVX2, then 16 (48 bytes) with SSSE3,
 // then one at a time. In a group of 48 bytes held as three 16-byte vectors, each output
 // vector takes its bytes from its own input vector by a byte shuffle, and one or two bytes
-// from a neighbour; no load overlaps an earlier store. AVX2 runs two such groups side by side,
-// one in each 128-bit lane, after moving the lanes into place.
+// from a neighbour. AVX2 runs two such groups side by side, one in each 128-bit lane, after
+// moving the lanes into place. Every step loads all its input before it stores, and stores
+// nothing past it, so the output may be the input itself.
 #include "image/bgr_swap.h"
-
-#include <utility>
 
 // The vector paths need GCC's or Clang's per-function targets and processor checks; other
 // compilers (Visual Studio among them) take the pixel-at-a-time path.
@@ -17,8 +16,13 @@
 
 namespace {
 
-void swapEachPixel(uint8_t *pixel, size_t count) {
-  for (size_t i = 0; i < count; ++i, pixel += 3) std::swap(pixel[0], pixel[2]);
+void swapEachPixel(uint8_t *rgb, const uint8_t *bgr, size_t count) {
+  for (size_t i = 0; i < count; ++i, rgb += 3, bgr += 3) {
+    const uint8_t blue = bgr[0], green = bgr[1], red = bgr[2];
+    rgb[0] = red;
+    rgb[1] = green;
+    rgb[2] = blue;
+  }
 }
 
 #ifdef VIEWER_X86_VECTOR_SWAP
@@ -37,14 +41,15 @@ constexpr char N = -128;  // a shuffle index with the top bit set gives 0
 #define SWAP_2_FROM_1 14, N, N, N, N, N, N, N, N, N, N, N, N, N, N, N
 
 // Each returns the pixels left over after its last whole group.
-__attribute__((target("ssse3"))) size_t swapGroupsOf16(uint8_t *bytes, size_t count) {
+__attribute__((target("ssse3"))) size_t swapGroupsOf16(uint8_t *rgb, const uint8_t *bgr, size_t count) {
   const __m128i own0 = _mm_setr_epi8(SWAP_OWN_0), from1 = _mm_setr_epi8(SWAP_0_FROM_1);
   const __m128i own1 = _mm_setr_epi8(SWAP_OWN_1), from0 = _mm_setr_epi8(SWAP_1_FROM_0),
                 from2 = _mm_setr_epi8(SWAP_1_FROM_2);
   const __m128i own2 = _mm_setr_epi8(SWAP_OWN_2), from1Of2 = _mm_setr_epi8(SWAP_2_FROM_1);
-  for (; count >= 16; count -= 16, bytes += 48) {
-    __m128i *v = reinterpret_cast<__m128i *>(bytes);
-    const __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1), c = _mm_loadu_si128(v + 2);
+  for (; count >= 16; count -= 16, rgb += 48, bgr += 48) {
+    const __m128i *in = reinterpret_cast<const __m128i *>(bgr);
+    __m128i *v = reinterpret_cast<__m128i *>(rgb);
+    const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
     _mm_storeu_si128(v, _mm_or_si128(_mm_shuffle_epi8(a, own0), _mm_shuffle_epi8(b, from1)));
     _mm_storeu_si128(v + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, own1), _mm_shuffle_epi8(a, from0)),
                                          _mm_shuffle_epi8(c, from2)));
@@ -53,7 +58,7 @@ __attribute__((target("ssse3"))) size_t swapGroupsOf16(uint8_t *bytes, size_t co
   return count;
 }
 
-__attribute__((target("avx2"))) size_t swapGroupsOf32(uint8_t *bytes, size_t count) {
+__attribute__((target("avx2"))) size_t swapGroupsOf32(uint8_t *rgb, const uint8_t *bgr, size_t count) {
   const __m256i own0 = _mm256_setr_epi8(SWAP_OWN_0, SWAP_OWN_0),
                 from1 = _mm256_setr_epi8(SWAP_0_FROM_1, SWAP_0_FROM_1);
   const __m256i own1 = _mm256_setr_epi8(SWAP_OWN_1, SWAP_OWN_1),
@@ -61,10 +66,11 @@ __attribute__((target("avx2"))) size_t swapGroupsOf32(uint8_t *bytes, size_t cou
                 from2 = _mm256_setr_epi8(SWAP_1_FROM_2, SWAP_1_FROM_2);
   const __m256i own2 = _mm256_setr_epi8(SWAP_OWN_2, SWAP_OWN_2),
                 from1Of2 = _mm256_setr_epi8(SWAP_2_FROM_1, SWAP_2_FROM_1);
-  for (; count >= 32; count -= 32, bytes += 96) {
-    __m256i *v = reinterpret_cast<__m256i *>(bytes);
+  for (; count >= 32; count -= 32, rgb += 96, bgr += 96) {
+    const __m256i *in = reinterpret_cast<const __m256i *>(bgr);
+    __m256i *v = reinterpret_cast<__m256i *>(rgb);
     // Memory holds 16-byte vectors g0.0 g0.1 g0.2 g1.0 g1.1 g1.2 of the groups g0 and g1.
-    const __m256i p = _mm256_loadu_si256(v), q = _mm256_loadu_si256(v + 1), r = _mm256_loadu_si256(v + 2);
+    const __m256i p = _mm256_loadu_si256(in), q = _mm256_loadu_si256(in + 1), r = _mm256_loadu_si256(in + 2);
     const __m256i a = _mm256_permute2x128_si256(p, q, 0x30);  // g0.0 | g1.0
     const __m256i b = _mm256_permute2x128_si256(p, r, 0x21);  // g0.1 | g1.1
     const __m256i c = _mm256_permute2x128_si256(q, r, 0x30);  // g0.2 | g1.2
@@ -92,14 +98,17 @@ VectorUnits vectorUnits() {
 
 }  // namespace
 
-void swapRedAndBlue(uint8_t *pixels, size_t count) {
+void copySwappingRedAndBlue(uint8_t *rgb, const uint8_t *bgr, size_t count) {
 #ifdef VIEWER_X86_VECTOR_SWAP
   static const VectorUnits units = vectorUnits();
   size_t left = count;
-  if (units.avx2) left = swapGroupsOf32(pixels, left);
-  if (units.ssse3) left = swapGroupsOf16(pixels + 3 * (count - left), left);
-  swapEachPixel(pixels + 3 * (count - left), left);
+  auto done = [&] { return 3 * (count - left); };
+  if (units.avx2) left = swapGroupsOf32(rgb, bgr, left);
+  if (units.ssse3) left = swapGroupsOf16(rgb + done(), bgr + done(), left);
+  swapEachPixel(rgb + done(), bgr + done(), left);
 #else
-  swapEachPixel(pixels, count);
+  swapEachPixel(rgb, bgr, count);
 #endif
 }
+
+void swapRedAndBlue(uint8_t *pixels, size_t count) { copySwappingRedAndBlue(pixels, pixels, count); }

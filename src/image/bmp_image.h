@@ -6,7 +6,7 @@
 class BmpImage {
 public:
   BmpImage() = default;
-  ~BmpImage() { delete[] pixels; }
+  ~BmpImage();
   BmpImage(const BmpImage &) = delete;
   BmpImage &operator=(const BmpImage &) = delete;
 
@@ -21,5 +21,6 @@ public:
 
   int32_t rows = 0;
   int32_t cols = 0;
-  uint8_t *pixels = nullptr;  // rows × cols × 3 bytes, R G B, row 0 first; owned
+  // rows × cols × 3 bytes, R G B, row 0 first; owned, from newPixelBuffer (pixel_buffer.h)
+  uint8_t *pixels = nullptr;
 };

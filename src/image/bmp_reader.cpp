@@ -1,5 +1,6 @@
 // The BMP reader. The 54-byte header is read field by field; the pixel area, which is
-// nearly the whole file, is read in blocks and turned from B G R into R G B in memory.
+// nearly the whole file, is taken in blocks (pixel_area.h), each written into the record's
+// buffer turned from B G R into R G B as it is copied, so that the pixels cross memory once.
 // Every byte at or past the end of the file (or after a read error) counts as 0xFF, so a
 // file cut short still loads and its missing components come out 255.
 #include <sys/stat.h>
@@ -11,10 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "image/bgr_swap.h"
 #include "image/bmp_image.h"
+#include "image/pixel_area.h"
 #include "image/pixel_buffer.h"
 
 namespace {
@@ -24,8 +25,9 @@ FILE *bmpFile = nullptr;
 constexpr uint32_t kHeaderSize = 54;
 // Largest buffer a record takes: its byte count must fit a signed 32-bit size.
 constexpr int64_t kMaxPixelBytes = INT32_MAX;
-// The pixel area is read this many bytes at a time (whole rows where rows are padded), so
-// each block is swapped while it is still in the cache.
+// The pixel area is taken this many bytes at a time (whole rows where narrow rows are
+// padded): read through a buffer, a block this size stays in the cache between the read
+// and the swap.
 constexpr size_t kBlockBytes = 3 << 16;
 
 uint32_t readByte() {
@@ -83,80 +85,79 @@ void closeBmpFile() {
   bmpFile = nullptr;
 }
 
-// Reads and drops `count` bytes; stops early at the end of the file. False if the file ended.
-bool dropBytes(uint64_t count) {
+// Reads and drops `count` bytes; stops early at the end of the file.
+void dropBytes(uint64_t count) {
   char scratch[4096];
   while (count > 0) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(count, sizeof scratch));
-    if (std::fread(scratch, 1, want, bmpFile) < want) return false;
+    if (std::fread(scratch, 1, want, bmpFile) < want) return;
     count -= want;
+  }
+}
+
+// Places `count` pixels at `rgb`, a block at a time, offering their own place as room to read
+// them into. False once the file has ended: the pixels that follow the end are then 0xFF.
+bool placePixels(PixelArea &area, uint8_t *rgb, size_t count) {
+  constexpr size_t kBlockPixels = kBlockBytes / 3;
+  for (size_t done = 0; done < count;) {
+    const size_t size = std::min(kBlockPixels, count - done);
+    uint8_t *place = rgb + 3 * done;
+    copySwappingRedAndBlue(place, area.next(3 * size, place), size);
+    done += size;
+    if (area.ended()) {
+      std::memset(rgb + 3 * done, 0xFF, 3 * (count - done));
+      return false;
+    }
   }
   return true;
 }
 
-// Fills `size` bytes at `data` from the file; whatever the file no longer holds becomes 0xFF.
-// False once the file has ended, so the caller can stop reading.
-bool readOrFill(uint8_t *data, size_t size) {
-  const size_t got = std::fread(data, 1, size, bmpFile);
-  std::memset(data + got, 0xFF, size - got);
-  return got == size;
+// Rows without padding lie in the file exactly as in the buffer: all of them are one run.
+void readUnpaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols) {
+  placePixels(area, pixels, rows * cols);
 }
 
-// Rows without padding lie in the file exactly as in the buffer.
-void readUnpaddedRows(uint8_t *pixels, size_t bytes) {
-  for (size_t done = 0; done < bytes;) {
-    const size_t size = std::min(kBlockBytes, bytes - done);
-    const bool more = readOrFill(pixels + done, size);
-    swapRedAndBlue(pixels + done, size / 3);
-    done += size;
-    if (!more) {
-      std::memset(pixels + done, 0xFF, bytes - done);
-      return;
-    }
-  }
-}
-
-// Narrow padded rows are read many at a time into a block and copied out without their
-// padding. Once the file has ended, the rows left are 0xFF throughout.
-void readPaddedRowsInBlocks(uint8_t *pixels, size_t rows, size_t cols) {
+// Narrow padded rows are taken many to a block and placed without their padding. Once the
+// file has ended, the rows left are 0xFF throughout.
+void readPaddedRowsInBlocks(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols) {
   const size_t rowBytes = 3 * cols;
   const size_t fileRowBytes = rowBytes + cols % 4;
   const size_t rowsPerBlock = kBlockBytes / fileRowBytes;
-  std::vector<uint8_t> block(rowsPerBlock * fileRowBytes);
   size_t row = 0;
-  bool more = true;
-  while (row < rows && more) {
+  while (row < rows && !area.ended()) {
     const size_t count = std::min(rowsPerBlock, rows - row);
-    more = readOrFill(block.data(), count * fileRowBytes);
+    const uint8_t *block = area.next(count * fileRowBytes);
     uint8_t *first = pixels + row * rowBytes;
     for (size_t i = 0; i < count; ++i)
-      std::memcpy(first + i * rowBytes, &block[i * fileRowBytes], rowBytes);
-    swapRedAndBlue(first, count * cols);
+      copySwappingRedAndBlue(first + i * rowBytes, block + i * fileRowBytes, cols);
     row += count;
   }
   std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);
 }
 
-// Rows wider than a block are read straight into the buffer, each followed by its padding.
-void readWidePaddedRows(uint8_t *pixels, size_t rows, size_t cols) {
+// Rows wider than a block are placed a block at a time, each row followed by its padding.
+void readWidePaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols) {
   const size_t rowBytes = 3 * cols;
   bool more = true;
   size_t row = 0;
   for (; row < rows && more; ++row) {
-    uint8_t *rgb = pixels + row * rowBytes;
-    more = readOrFill(rgb, rowBytes) && dropBytes(cols % 4);
-    swapRedAndBlue(rgb, cols);
+    more = placePixels(area, pixels + row * rowBytes, cols);
+    uint8_t padding[3];
+    if (more) area.next(cols % 4, padding);
+    more = more && !area.ended();
   }
   std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);
 }
 
 void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
+  const size_t fileRowBytes = 3 * cols + cols % 4;
+  PixelArea area(bmpFile, uint64_t{rows} * fileRowBytes, kBlockBytes);
   if (cols % 4 == 0)
-    readUnpaddedRows(pixels, 3 * rows * cols);
-  else if (3 * cols + cols % 4 <= kBlockBytes)
-    readPaddedRowsInBlocks(pixels, rows, cols);
+    readUnpaddedRows(area, pixels, rows, cols);
+  else if (fileRowBytes <= kBlockBytes)
+    readPaddedRowsInBlocks(area, pixels, rows, cols);
   else
-    readWidePaddedRows(pixels, rows, cols);
+    readWidePaddedRows(area, pixels, rows, cols);
 }
 
 // The byte count of a rows × cols RGB buffer, or -1 when no buffer can hold it: a negative
@@ -172,12 +173,17 @@ int64_t pixelBytes(int32_t rows, int32_t cols) {
 // first touch. Any other is freed.
 uint8_t *pixelBuffer(uint8_t *held, int64_t heldBytes, int64_t bytes) {
   if (held && bytes >= 0 && bytes == heldBytes) return held;
-  delete[] held;
+  freePixelBuffer(held, static_cast<size_t>(std::max<int64_t>(heldBytes, 0)));
   if (bytes < 0) return nullptr;
   return newPixelBuffer(static_cast<size_t>(bytes));
 }
 
 }  // namespace
+
+// The record's buffer holds rows × cols pixels, the count it was allocated for.
+BmpImage::~BmpImage() {
+  if (pixels) freePixelBuffer(pixels, static_cast<size_t>(std::max<int64_t>(pixelBytes(rows, cols), 0)));
+}
 
 bool BmpImage::loadBmp(const char *path) {
   bmpFile = openRegularFile(path);

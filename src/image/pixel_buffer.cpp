@@ -12,11 +12,33 @@
 
 namespace {
 
+constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
+
+uintptr_t hugePageUp(uintptr_t address) { return (address + kHugePage - 1) & ~(kHugePage - 1); }
+
+#ifdef MADV_HUGEPAGE
+
+size_t mappedLength(size_t bytes) { return hugePageUp(bytes); }
+
+// Maps one huge page more than the buffer needs and gives back what lies before the first
+// huge-page boundary and after the buffer's last huge page.
+uint8_t *newAlignedBuffer(size_t bytes) {
+  const size_t length = mappedLength(bytes);
+  void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(mapped), start = hugePageUp(raw);
+  if (start > raw) munmap(mapped, start - raw);
+  if (raw + kHugePage > start) munmap(reinterpret_cast<void *>(start + length), raw + kHugePage - start);
+  madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
+  return reinterpret_cast<uint8_t *>(start);
+}
+
+#endif
+
 void preferHugePages(uint8_t *buffer, size_t bytes) {
 #ifdef MADV_HUGEPAGE
   // Only the whole huge pages inside the buffer can be advised.
-  constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t start = hugePageUp(reinterpret_cast<uintptr_t>(buffer));
   const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(kHugePage - 1);
   if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 #else
@@ -28,7 +50,22 @@ void preferHugePages(uint8_t *buffer, size_t bytes) {
 }  // namespace
 
 uint8_t *newPixelBuffer(size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (bytes >= kMappedPixelBufferBytes) return newAlignedBuffer(bytes);
+#endif
   uint8_t *buffer = new (std::nothrow) uint8_t[bytes];
   if (buffer) preferHugePages(buffer, bytes);
   return buffer;
+}
+
+void freePixelBuffer(uint8_t *buffer, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (buffer && bytes >= kMappedPixelBufferBytes) {
+    munmap(buffer, mappedLength(bytes));
+    return;
+  }
+#else
+  (void)bytes;
+#endif
+  delete[] buffer;
 }

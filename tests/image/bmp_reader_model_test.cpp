@@ -133,3 +133,53 @@ TEST(BmpModel, UnpaddedRowsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixel areas of 2 MiB and more are taken from a mapping of the file: cut near its start,
+// at block edges, inside a pixel and at its end, in each of the three row layouts.
+TEST(BmpModel, MappedAreasCut) {
+  struct Layout {
+    int width, height;
+    const char *label;
+  };
+  for (const Layout &layout : {Layout{1024, 700, "unpadded"}, Layout{1023, 700, "padded"},
+                               Layout{65537, 11, "wide padded"}}) {
+    const Bytes whole = bmp::encode(bmp::standardFile(layout.width, layout.height));
+    for (size_t keep : {size_t{54}, size_t{55}, 54 + kReaderBlock - 1, 54 + kReaderBlock + 1,
+                        whole.size() / 2 + 1, whole.size() - 4, whole.size() - 1, whole.size()})
+      expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), layout.label);
+  }
+}
+
+// A buffer of 32 MiB or more is mapped on its own, on a huge-page boundary where the system
+// has huge pages; loads into one record go from such buffers to heap ones and back.
+TEST(BmpModel, LargeBuffersReloaded) {
+  const TempDir dir;
+  const std::string large = dir.file("large.bmp"), small = dir.file("small.bmp");
+  const Bytes largeBytes = bmp::encode(bmp::standardFile(4096, 2731));  // 33.6 MB of pixels
+  const Bytes smallBytes = bmp::encode(bmp::standardFile(5, 3));
+  bmp::writeFile(large, largeBytes);
+  bmp::writeFile(small, smallBytes);
+  BmpImage record;
+  Outcome before;
+  for (const std::string *path : {&large, &large, &small, &large}) {
+    const Outcome expected = bmp::modelLoad(path == &large ? largeBytes : smallBytes, before);
+    bool result = false;
+    std::string text = captureStdout([&] { result = record.loadBmp(path->c_str()); });
+    const Outcome actual = bmp::outcomeOf(record, result, std::move(text));
+    ASSERT_TRUE(actual.result);
+    EXPECT_EQ(actual.text, expected.text);
+    EXPECT_EQ(actual.rows, expected.rows);
+    EXPECT_TRUE(actual.pixels == expected.pixels) << "pixel buffers differ after loading " << *path;
+#ifdef __linux__
+    if (path == &large) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(record.pixels) % (uintptr_t{1} << 21), 0u);
+    }
+#endif
+    before = actual;
+    before.text.clear();  // the model carries the text on; each load is checked on its own
+  }
+}
+
+}  // namespace
