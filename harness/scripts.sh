@@ -72,26 +72,20 @@ quietly() {
 # Runs COMMAND, appending its output to LOG and printing the lines that do not match DROP, with
 # the progress line every 10 s. Returns COMMAND's status.
 follow_output() {
-  local label=$1 log=$2 drop=$3 started=$SECONDS last=$SECONDS latest="" pending="" chunk wait_for
+  local label=$1 log=$2 drop=$3 started=$SECONDS last=$SECONDS latest="" pending="" chunk got
   shift 3
   # Each read waits no longer than the next progress line is due. One that times out keeps
-  # what it has read of a line; it is joined to the rest.
+  # what it has read of a line; the rest is joined to it.
   while :; do
-    wait_for=$(( 10 - (SECONDS - last) ))
-    (( wait_for >= 1 )) || wait_for=1
-    if IFS= read -r -t "$wait_for" chunk; then
-      pending+=$chunk
+    IFS= read -r -t $(( SECONDS - last < 9 ? 10 - (SECONDS - last) : 1 )) chunk && got=0 || got=$?
+    pending+=$chunk
+    # A whole line, or the last one, cut short by the end of the output.
+    if (( got == 0 )) || [[ $got -le 128 && -n $pending ]]; then
       printf '%s\n' "$pending" >&3
       if [[ $pending =~ $drop ]]; then latest=$pending; else printf '%s\n' "$pending"; fi
       pending=""
-    elif (( $? > 128 )); then
-      pending+=$chunk
-    else
-      pending+=$chunk
-      [ -z "$pending" ] || printf '%s\n' "$pending" >&3
-      [ -z "$pending" ] || [[ $pending =~ $drop ]] || printf '%s\n' "$pending"
-      break
     fi
+    (( got == 0 || got > 128 )) || break
     (( SECONDS - last < 10 )) || { progress_line_of "$label" $(( SECONDS - started )) "$latest"; last=$SECONDS; }
   done < <("$@" 2>&1) 3>>"$log"
   wait "$!"
