@@ -1,0 +1,146 @@
+# What the project's scripts share; sourced by each (bash). It sets
+#   root    the project's root          jobs    build and test jobs: the processors, at most 8
+# and defines
+#   configure DIR [CMAKE_ARGS...]         the one configuration of a build folder (a later -D wins)
+#   build DIR [TARGET...]                 builds DIR, or its TARGETs
+#   run_ctest DIR [CTEST_ARGS...]         runs DIR's tests through CTest
+#   condensed LABEL DROP COMMAND...       COMMAND's output but the lines matching the regex DROP
+#   quietly LABEL LOG COMMAND...          COMMAND's output into LOG; its tail shown if COMMAND fails
+#   wait_until SECONDS COMMAND...         true once COMMAND is, false when SECONDS pass first
+#   running PID, ended PID
+#   start_group COMMAND...                COMMAND in the background in a session of its own: group_pid
+#   wait_group                            waits for it; its status
+#   end_group [GRACE]                     ends what is left of it: TERM, GRACE s (default 2), KILL
+# condensed and quietly print a line every 10 s, "LABEL: N s, at: LAST LINE", so that a long step
+# is never silent for long; a function named by $progress_line, given N, prints it instead.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# More jobs gain this project little and crowd a machine that others share.
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+
+configure() {
+  local dir=${1:?usage: configure BUILD_DIR [CMAKE_ARGS...]}
+  shift
+  # The options are always passed, never left to the cache, so no build folder keeps a
+  # configuration another run made: one once configured without its tests gets them back.
+  # CMake's routine probing of the compilers and libraries is left out.
+  condensed configure \
+    '^-- (The (C|CXX) compiler identification|Detecting (C|CXX)|Check for working|Looking for|Performing Test)' \
+    cmake -S "$root" -B "$dir" -DVIEWER_TESTS=ON -DVIEWER_BENCH=ON -DVIEWER_SYSTEM_GLUI=OFF \
+          -DVIEWER_SANITIZE=OFF -DVIEWER_FUZZ=OFF "$@"
+}
+
+build() {
+  local dir=${1:?usage: build BUILD_DIR [TARGET...]} started=$SECONDS status=0 targets=()
+  shift
+  [ $# -eq 0 ] || targets=(--target "$@")
+  # Compilers' and the linker's lines (warnings and errors in full) pass as they come; make's
+  # "[ 42%] Building ..." lines, a few hundred in a full build, do not.
+  condensed build '^(\[ *[0-9]+%\] (Building|Linking|Built target|Scanning|Generating)|Consolidate compiler generated)' \
+    cmake --build "$dir" -j "$jobs" "${targets[@]}" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "build: FAILED in $dir after $(( SECONDS - started )) s (the lines above say why)"
+    return "$status"
+  fi
+  echo "build: $dir built in $(( SECONDS - started )) s"
+}
+
+run_ctest() {
+  local dir=${1:?usage: run_ctest BUILD_DIR [CTEST_ARGS...]} status=0
+  shift
+  # Every failing test with its whole output and CTest's summary; not each passing test's line.
+  (cd "$dir" && condensed ctest '^( +Start +[0-9]+: | *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)' \
+    ctest --no-tests=error --output-on-failure -j "$jobs" "$@") || status=$?
+  echo "ctest: every test's output is in $dir/Testing/Temporary/LastTest.log"
+  return "$status"
+}
+
+condensed() { follow_output "$1" /dev/null "$2" "${@:3}"; }
+
+quietly() {
+  local label=$1 log=$2 status=0
+  mkdir -p "$(dirname "$log")"
+  # An empty DROP drops every line.
+  follow_output "$label" "$log" '' "${@:3}" || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log" >&2
+    echo "$label: failed; the whole output is in $log" >&2
+  fi
+  return "$status"
+}
+
+# Runs COMMAND, appending its output to LOG and printing the lines that do not match DROP, with
+# the progress line every 10 s. Returns COMMAND's status.
+follow_output() {
+  local label=$1 log=$2 drop=$3 started=$SECONDS last=$SECONDS latest="" pending="" chunk got
+  shift 3
+  # Each read waits no longer than the next progress line is due. One that times out keeps
+  # what it has read of a line; the rest is joined to it.
+  while :; do
+    IFS= read -r -t $(( SECONDS - last < 9 ? 10 - (SECONDS - last) : 1 )) chunk && got=0 || got=$?
+    pending+=$chunk
+    # A whole line, or the last one, cut short by the end of the output.
+    if (( got == 0 )) || [[ $got -le 128 && -n $pending ]]; then
+      printf '%s\n' "$pending" >&3
+      if [[ $pending =~ $drop ]]; then latest=$pending; else printf '%s\n' "$pending"; fi
+      pending=""
+    fi
+    (( got == 0 || got > 128 )) || break
+    (( SECONDS - last < 10 )) || { progress_line_of "$label" $(( SECONDS - started )) "$latest"; last=$SECONDS; }
+  done < <("$@" 2>&1) 3>>"$log"
+  wait "$!"
+}
+
+progress_line_of() {
+  if [ -n "${progress_line:-}" ]; then
+    "$progress_line" "$2"
+    return
+  fi
+  # CTest's "Start 12: name ......" lines are the main ones shortened here.
+  local at
+  at=$(sed -E 's/ *\.{3,} */ /g; s/ +/ /g; s/^ //' <<<"$3")
+  echo "$1: $2 s${at:+, at: $at}"
+}
+
+wait_until() {
+  local polls=$(( $1 * 20 ))
+  shift
+  until "$@"; do
+    (( polls-- > 0 )) || return 1
+    sleep 0.05
+  done
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+group_ended() { ! pgrep -g "$1" >/dev/null; }
+
+# A session of its own, so that everything COMMAND starts can be ended at once. Without job
+# control setsid need not fork: group_pid is COMMAND's own pid, and the session's id.
+start_group() {
+  setsid --wait "$@" &
+  group_pid=$!
+}
+
+# group_pid is cleared only once the wait is over: a signal that ends the wait leaves it to
+# end_group.
+wait_group() {
+  local status=0
+  wait "$group_pid" || status=$?
+  group_pid=""
+  return "$status"
+}
+
+end_group() {
+  local pid=${group_pid:-}
+  group_pid=""
+  [ -n "$pid" ] || return 0
+  # The members get a moment to end (each stops what it started), then what is left is killed.
+  # Under job control setsid forked and the session is its child's: only setsid is ended.
+  if kill -TERM -- "-$pid" 2>/dev/null; then
+    wait_until "${1:-2}" group_ended "$pid" || kill -KILL -- "-$pid" 2>/dev/null || true
+  else
+    kill -TERM "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
