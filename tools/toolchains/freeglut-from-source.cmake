@@ -18,6 +18,11 @@ file(REAL_PATH ${VIEWER_FREEGLUT_SOURCE_DIR} freeglut_source)
 set(freeglut_build ${CMAKE_BINARY_DIR}/freeglut-build)
 set(freeglut_dir "${freeglut_source}-for-windows-${CMAKE_SYSTEM_PROCESSOR}-gcc-${CMAKE_C_COMPILER_VERSION}")
 if(NOT EXISTS ${freeglut_dir}/include/GL/glut.h)
+  # Installed beside its place, on the same file system, and then moved there whole, so that a
+  # build folder configured at the same time finds either nothing or all of it.
+  string(MD5 build_folder_hash ${CMAKE_BINARY_DIR})
+  set(freeglut_installed ${freeglut_dir}.${build_folder_hash})
+  file(REMOVE_RECURSE ${freeglut_installed})
   message(STATUS "Cross-building freeglut from ${freeglut_source}")
   # MinGW's platform files name a DLL lib<name>.dll; Windows' GLUT is freeglut.dll, which
   # MSYS2's and vcpkg's builds are called too. The prefix is set after freeglut's project().
@@ -25,7 +30,7 @@ if(NOT EXISTS ${freeglut_dir}/include/GL/glut.h)
   include(ProcessorCount)
   ProcessorCount(cores)
   foreach(step
-      "${CMAKE_COMMAND};-S;${freeglut_source};-B;${freeglut_build};-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE};-DCMAKE_BUILD_TYPE=Release;-DCMAKE_INSTALL_PREFIX=${freeglut_build}/installed;-DCMAKE_PROJECT_freeglut_INCLUDE=${freeglut_build}/dll-name.cmake;-DFREEGLUT_BUILD_DEMOS=OFF;-DFREEGLUT_BUILD_STATIC_LIBS=OFF"
+      "${CMAKE_COMMAND};-S;${freeglut_source};-B;${freeglut_build};-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE};-DCMAKE_BUILD_TYPE=Release;-DCMAKE_INSTALL_PREFIX=${freeglut_installed};-DCMAKE_PROJECT_freeglut_INCLUDE=${freeglut_build}/dll-name.cmake;-DFREEGLUT_BUILD_DEMOS=OFF;-DFREEGLUT_BUILD_STATIC_LIBS=OFF"
       "${CMAKE_COMMAND};--build;${freeglut_build};-j;${cores}"
       "${CMAKE_COMMAND};--install;${freeglut_build}")
     execute_process(COMMAND ${step} OUTPUT_FILE ${freeglut_build}/build.log ERROR_FILE ${freeglut_build}/build.log
@@ -36,10 +41,10 @@ if(NOT EXISTS ${freeglut_dir}/include/GL/glut.h)
   endforeach()
   # On Windows freeglut installs only its own headers, not <GL/glut.h>, which includes them
   # and which MSYS2's and vcpkg's packages carry.
-  file(COPY ${freeglut_source}/include/GL/glut.h DESTINATION ${freeglut_build}/installed/include/GL)
-  # Moved into place whole, so that a build folder configured at the same time finds either
-  # nothing or all of it; the one that comes second keeps the first one's.
-  file(RENAME ${freeglut_build}/installed ${freeglut_dir} RESULT moved NO_REPLACE)
+  file(COPY ${freeglut_source}/include/GL/glut.h DESTINATION ${freeglut_installed}/include/GL)
+  # The one that comes second keeps the first one's.
+  file(RENAME ${freeglut_installed} ${freeglut_dir} RESULT moved NO_REPLACE)
+  file(REMOVE_RECURSE ${freeglut_installed})
 endif()
 file(COPY ${freeglut_dir}/bin/freeglut.dll DESTINATION ${CMAKE_BINARY_DIR})
 
