@@ -43,7 +43,7 @@ if(NOT EXISTS ${freeglut_dir}/include/GL/glut.h)
   # and which MSYS2's and vcpkg's packages carry.
   file(COPY ${freeglut_source}/include/GL/glut.h DESTINATION ${freeglut_installed}/include/GL)
   # The one that comes second keeps the first one's.
-  file(RENAME ${freeglut_installed} ${freeglut_dir} RESULT moved NO_REPLACE)
+  file(RENAME ${freeglut_installed} ${freeglut_dir} RESULT moved)  # fails, as it should, onto a full folder
   file(REMOVE_RECURSE ${freeglut_installed})
 endif()
 file(COPY ${freeglut_dir}/bin/freeglut.dll DESTINATION ${CMAKE_BINARY_DIR})
