@@ -31,3 +31,19 @@ function(viewer_add_x_gtest target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A GoogleTest binary whose cases start the viewer and drive it through X, each under its own
+# Xvfb. In the configuration that tools/check-windows makes, VIEWER_WINE_EXE names the Windows
+# build's viewer.exe: the cases then start it under Wine (harness/e2e/under-wine), each in the
+# Wine prefix of the slot CTest gives it from VIEWER_WINE_PREFIXES, and carry the label wine.
+function(viewer_add_viewer_gtest target)
+  if(NOT VIEWER_WINE_EXE)
+    viewer_add_x_gtest(${target})
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${PROJECT_SOURCE_DIR}/harness/e2e/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 LABELS wine RESOURCE_GROUPS wine_prefixes:1)
+endfunction()

@@ -104,6 +104,13 @@ Rect rootGeometry(WindowId window);
 std::string windowName(WindowId window);
 // Screenshot of `window`'s current contents (including its subwindows).
 Image grab(WindowId window);
+// The windows that Wine keeps off the screen, each inside a 1 x 1 window of its own parked at
+// (-1, -1): where Wine 8 draws a GL child window, which it does not show in its parent.
+std::vector<WindowId> parkedWindows();
+// `window`'s contents read from the window itself rather than from the screen at its place:
+// for a window off the screen, whose contents the server keeps, as it does for Wine's parked
+// windows (redirected through the Composite extension).
+Image grabOwn(WindowId window);
 
 // Runs xdotool with these arguments and waits for it; true if it exited with 0.
 // Several xdotool commands may be chained in one call, as xdotool allows.

@@ -49,23 +49,55 @@ int ViewerWindows::panelBackgroundX() const {
   return panelRect.x + std::min(zoom.x + zoom.width + 40, panelRect.width - 10);
 }
 
+e2e::Image panelPicture(const ViewerWindows &viewer) {
+  return viewer.panelParked ? e2e::grabOwn(viewer.panel) : e2e::grab(viewer.panel);
+}
+
+namespace {
+
+// The panel as a subwindow shown in the main window: its one child, once it shows both
+// controls. Under Wine the one child is Wine's own surface for the main window's drawing, as
+// large as the window, whose scene must not be taken for controls.
+bool findShownPanel(ViewerWindows &viewer) {
+  const std::vector<e2e::WindowId> children = e2e::childWindows(viewer.main);
+  if (children.size() != 1) return false;
+  if (e2e::rootGeometry(children[0]).height >= e2e::rootGeometry(viewer.main).height) return false;
+  const std::optional<PanelControls> controls = findControls(e2e::grab(children[0]));
+  if (!controls) return false;
+  viewer.panel = children[0];
+  viewer.controls = *controls;
+  viewer.mainRect = e2e::rootGeometry(viewer.main);
+  viewer.panelRect = e2e::rootGeometry(viewer.panel);
+  return true;
+}
+
+// The panel as Wine draws it, parked off the screen; its input area is the main window's
+// bottom strip as wide and as high as it.
+bool findParkedPanel(ViewerWindows &viewer) {
+  for (const e2e::WindowId parked : e2e::parkedWindows()) {
+    const std::optional<PanelControls> controls = findControls(e2e::grabOwn(parked));
+    if (!controls) continue;
+    viewer.panel = parked;
+    viewer.controls = *controls;
+    viewer.panelParked = true;
+    viewer.mainRect = e2e::rootGeometry(viewer.main);
+    const e2e::Rect own = e2e::rootGeometry(parked);
+    const e2e::Rect &main = viewer.mainRect;
+    viewer.panelRect = {main.x, main.y + main.height - own.height, own.width, own.height};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<ViewerWindows> waitForViewer(const std::string &title, e2e::Millis bound) {
   const std::optional<e2e::WindowId> main = e2e::findWindow(title, bound);
   if (!main) return std::nullopt;
   ViewerWindows viewer;
   viewer.main = *main;
-  const bool found = e2e::waitUntil([&] {
-    const std::vector<e2e::WindowId> children = e2e::childWindows(viewer.main);
-    if (children.size() != 1) return false;
-    viewer.panel = children[0];
-    const std::optional<PanelControls> controls = findControls(e2e::grab(viewer.panel));
-    if (!controls) return false;
-    viewer.controls = *controls;
-    viewer.mainRect = e2e::rootGeometry(viewer.main);
-    viewer.panelRect = e2e::rootGeometry(viewer.panel);
-    return true;
-  }, bound);
-  if (!found) return std::nullopt;
+  if (!e2e::waitUntil([&] { return findShownPanel(viewer) || findParkedPanel(viewer); }, bound))
+    return std::nullopt;
   return viewer;
 }
 

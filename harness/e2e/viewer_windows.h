@@ -21,10 +21,15 @@ struct PanelControls {
 // the panel is too small to hold them, as it may be just after it is mapped.
 std::optional<PanelControls> findControls(const e2e::Image &panel);
 
+// Wine 8 does not show a GL child window in its parent: it draws the panel into a window of
+// its own parked off the screen (e2e::parkedWindows), and the main window's X window keeps
+// the panel's place black. Input still goes by the main window's area, so the panel is worked
+// where the viewer places it, along the main window's bottom, and read from the parked window.
 struct ViewerWindows {
-  e2e::WindowId main = 0, panel = 0;
-  e2e::Rect mainRect, panelRect;  // root coordinates when found
+  e2e::WindowId main = 0, panel = 0;  // panel: the X window that holds the panel's pixels
+  e2e::Rect mainRect, panelRect;      // root coordinates when found; the panel's input area
   PanelControls controls;
+  bool panelParked = false;
 
   int sceneRows() const { return panelRect.y - mainRect.y; }
   // Root coordinates of the controls' centres.
@@ -36,6 +41,9 @@ struct ViewerWindows {
   int panelBackgroundX() const;
   int panelBackgroundY() const { return panelRect.y + panelRect.height / 2; }
 };
+
+// The panel's pixels, from the screen or, when parked, from its own window.
+e2e::Image panelPicture(const ViewerWindows &viewer);
 
 // Waits for the window titled `title`, its one subwindow (the panel) and both controls.
 // The panel may be mapped before it has its final size; it has it once it shows its controls.

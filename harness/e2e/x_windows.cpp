@@ -123,36 +123,68 @@ Rect rootGeometry(WindowId window) {
   return {x, y, attr.width, attr.height};
 }
 
-// Read from the root window at the window's rectangle: that is what is on the screen there,
-// subwindows included, whatever visual each of them uses. Parts off the screen stay black.
-Image grab(WindowId window) {
-  Image image;
-  XWindowAttributes attr, rootAttr;
-  if (!attributes(window, attr) || !attributes(attr.root, rootAttr)) return image;
-  Display *d = display();
-  XSync(d, False);
-  const Rect r = rootGeometry(window);
-  image.width = r.width;
-  image.height = r.height;
-  image.rgb.assign(static_cast<size_t>(r.width) * r.height * 3, 0);
+std::vector<WindowId> parkedWindows() {
+  std::vector<WindowId> parked;
+  for (WindowId holder : children(DefaultRootWindow(display()))) {
+    XWindowAttributes attr;
+    if (!attributes(holder, attr) || attr.width != 1 || attr.height != 1 || attr.x != -1 || attr.y != -1)
+      continue;
+    for (WindowId w : children(holder))
+      if (viewable(w)) parked.push_back(w);
+  }
+  return parked;
+}
 
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.width, rootAttr.width);
-  const int y1 = std::min(r.y + r.height, rootAttr.height);
-  if (x1 <= x0 || y1 <= y0) return image;
-  XImage *shot = XGetImage(d, attr.root, x0, y0, static_cast<unsigned>(x1 - x0),
+namespace {
+
+// The part (x0, y0)-(x1, y1) of `source` as RGB, into `image` at (x0 - dx, y0 - dy).
+void readPixels(WindowId source, const Visual *visual, int x0, int y0, int x1, int y1, int dx, int dy,
+                Image &image) {
+  if (x1 <= x0 || y1 <= y0) return;
+  XImage *shot = XGetImage(display(), source, x0, y0, static_cast<unsigned>(x1 - x0),
                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
-  if (!shot) return image;
-  const Visual *visual = rootAttr.visual;
+  if (!shot) return;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const unsigned long pixel = XGetPixel(shot, x - x0, y - y0);
-      uint8_t *out = &image.rgb[3 * (static_cast<size_t>(y - r.y) * r.width + (x - r.x))];
+      uint8_t *out = &image.rgb[3 * (static_cast<size_t>(y - dy) * image.width + (x - dx))];
       out[0] = channel(pixel, visual->red_mask);
       out[1] = channel(pixel, visual->green_mask);
       out[2] = channel(pixel, visual->blue_mask);
     }
   XDestroyImage(shot);
+}
+
+Image blank(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  return image;
+}
+
+}  // namespace
+
+// Read from the root window at the window's rectangle: that is what is on the screen there,
+// subwindows included, whatever visual each of them uses. Parts off the screen stay black.
+Image grab(WindowId window) {
+  XWindowAttributes attr, rootAttr;
+  if (!attributes(window, attr) || !attributes(attr.root, rootAttr)) return {};
+  XSync(display(), False);
+  const Rect r = rootGeometry(window);
+  Image image = blank(r.width, r.height);
+  readPixels(attr.root, rootAttr.visual, std::max(r.x, 0), std::max(r.y, 0),
+             std::min(r.x + r.width, rootAttr.width), std::min(r.y + r.height, rootAttr.height), r.x, r.y,
+             image);
+  return image;
+}
+
+Image grabOwn(WindowId window) {
+  XWindowAttributes attr;
+  if (!attributes(window, attr)) return {};
+  XSync(display(), False);
+  Image image = blank(attr.width, attr.height);
+  readPixels(window, attr.visual, 0, 0, attr.width, attr.height, 0, 0, image);
   return image;
 }
 

@@ -24,6 +24,7 @@
 #include "bmp_model.h"
 #include "bmp_writer.h"
 #include "e2e.h"
+#include "viewer_launch.h"
 #include "viewer_session.h"
 
 namespace {
@@ -108,12 +109,15 @@ protected:
 
 TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   const auto &[badName, situation] = GetParam();
+  if (situation.kind == Situation::Fifo && viewer_test::underWine())
+    GTEST_SKIP() << "Windows has no FIFOs: Wine would hand the viewer the Unix FIFO as a file";
   ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
   const std::string expected =
       readerOutput(bmp::readFile(dir.file("zorv.bmp"))) + readerOutput(bmp::readFile(dir.file("mandril.bmp")));
 
-  e2e::Process process({VIEWER_PATH}, dir.path());
-  const std::optional<viewer_test::ViewerWindows> viewer = viewer_test::waitForViewer(VIEWER_PATH);
+  e2e::Process process(viewer_test::viewerCommand(VIEWER_PATH), dir.path());
+  const std::optional<viewer_test::ViewerWindows> viewer =
+      viewer_test::waitForViewer(viewer_test::viewerTitle(VIEWER_PATH));
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // A flick sets the ball spinning: the scene must then go on changing from frame to frame.
@@ -124,7 +128,7 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(process.output(), expected);
+  EXPECT_EQ(process.output(), viewer_test::asPrinted(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,6 +19,7 @@
 #include "e2e.h"
 #include "scene_projection.h"
 #include "temp_folder.h"
+#include "viewer_launch.h"
 #include "viewer_windows.h"
 
 namespace {
@@ -103,9 +104,12 @@ protected:
   // Starts the viewer in the temporary folder (no image files unless the test put some
   // there) and waits for its window, its panel and a first drawn frame.
   void start(const std::string &argv0 = VIEWER_PATH) {
-    process = std::make_unique<e2e::Process>(std::vector<std::string>{argv0}, dir.path());
-    const std::optional<ViewerWindows> found = viewer_test::waitForViewer(argv0);
-    ASSERT_TRUE(found) << "no window titled " << argv0 << " with a panel that shows the ball and Zoom";
+    start(viewer_test::viewerCommand(argv0), viewer_test::viewerTitle(argv0));
+  }
+  void start(const std::vector<std::string> &command, const std::string &title) {
+    process = std::make_unique<e2e::Process>(command, dir.path());
+    const std::optional<ViewerWindows> found = viewer_test::waitForViewer(title);
+    ASSERT_TRUE(found) << "no window titled " << title << " with a panel that shows the ball and Zoom";
     viewer = *found;
     view.panelHeight = viewer.panelRect.height;
     ASSERT_TRUE(e2e::waitUntil([&] { return missingLandmarks(grabScene(), view).empty(); }))
@@ -170,11 +174,12 @@ protected:
 
 TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_EQ(viewer.mainRect.x, 200);
-  EXPECT_EQ(viewer.mainRect.y, 200);
+  const viewer_test::FrameOffset frame = viewer_test::frameOffset();
+  EXPECT_EQ(viewer.mainRect.x, 200 + frame.left);
+  EXPECT_EQ(viewer.mainRect.y, 200 + frame.top);
   EXPECT_EQ(viewer.mainRect.width, 500);
   EXPECT_EQ(viewer.mainRect.height, 500);
-  EXPECT_EQ(e2e::windowName(viewer.main), VIEWER_PATH);
+  EXPECT_EQ(e2e::windowName(viewer.main), viewer_test::viewerTitle(VIEWER_PATH));
   EXPECT_EQ(e2e::childWindows(viewer.main).size(), 1u);
   EXPECT_EQ(viewer.panelRect.x, viewer.mainRect.x);
   EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height, viewer.mainRect.y + viewer.mainRect.height);
@@ -187,6 +192,9 @@ TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
 
 // The title is argument 0 as the runtime passes it: not resolved, not shortened.
 TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
+  if (viewer_test::underWine())
+    GTEST_SKIP() << "under Wine a program's argument 0 is the Windows path Wine makes of the program's "
+                    "Unix path, however it was passed";
   fs::create_symlink(VIEWER_PATH, dir.file("my viewer"));
   ASSERT_NO_FATAL_FAILURE(start("./my viewer"));
   EXPECT_EQ(e2e::windowName(viewer.main), "./my viewer");
@@ -281,6 +289,9 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
 // The viewport stays above a strip as high as the panel and the scene keeps its proportions
 // (positions computed for the new width / free height); the panel keeps its place and size.
 TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
+  if (viewer_test::underWine())
+    GTEST_SKIP() << "Wine does not show the panel in the main window, so where a resize leaves it "
+                    "cannot be seen through X";
   ASSERT_NO_FATAL_FAILURE(start());
   const e2e::Rect panelAtStart = viewer.panelRect;
   struct Size {
@@ -304,6 +315,9 @@ TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
 // A window lower than the panel has no room for the scene: nothing is drawn, and the
 // viewer draws again once the window is tall enough.
 TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
+  if (viewer_test::underWine())
+    GTEST_SKIP() << "Wine does not show the panel in the main window, so where a resize leaves it "
+                    "cannot be seen through X";
   ASSERT_NO_FATAL_FAILURE(start());
   for (int height : {view.panelHeight / 2, view.panelHeight}) {
     SCOPED_TRACE(height);
@@ -327,8 +341,8 @@ TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(process->lines(), (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=2  cols=4",
-                                                        "Cabecalho:BM", "headersize:40  rows=1  cols=2"}));
+  EXPECT_EQ(process->output(), viewer_test::asPrinted("Cabecalho:BM\nheadersize:40  rows=2  cols=4\n"
+                                                      "Cabecalho:BM\nheadersize:40  rows=1  cols=2\n"));
 }
 
 // Escape in the panel, other keys and clicks in the main window end nothing. A Zoom drag
@@ -350,6 +364,75 @@ TEST_F(Viewer, OnlyEscapeInTheMainWindowEndsIt) {
   const std::optional<int> status = process->waitExit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// The pictures that the pixel comparison takes of one viewer.
+struct Pictures {
+  e2e::Image rest, zoomed, panel;
+};
+
+// The number of pixels in which the first `rows` rows of two pictures differ (all of them when
+// the pictures differ in width or are lower than that).
+long differingPixels(const e2e::Image &a, const e2e::Image &b, int rows) {
+  if (a.width != b.width || a.height < rows || b.height < rows) return static_cast<long>(a.width) * rows;
+  long differing = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const e2e::Image::Pixel p = a.at(x, y), q = b.at(x, y);
+      differing += p.r != q.r || p.g != q.g || p.b != q.b;
+    }
+  return differing;
+}
+
+class ViewerPixels : public Viewer {
+protected:
+  // The scene at rest, the panel, and the scene after a Zoom drag of 120 pixels up; then
+  // Escape ends the viewer.
+  void record(const std::vector<std::string> &command, const std::string &title, Pictures &pictures) {
+    ASSERT_NO_FATAL_FAILURE(start(command, title));
+    pictures.rest = settledScene();
+    pictures.panel = viewer_test::panelPicture(viewer);
+    e2e::drag(viewer.zoomX(), viewer.zoomY(), viewer.zoomX(), viewer.zoomY() - 120, 6);
+    EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), pictures.rest, sceneRows()); }))
+        << "the Zoom drag did not change the scene";
+    pictures.zoomed = settledScene();
+    const std::optional<int> status = viewer_test::endWithEscape(viewer, *process);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    process.reset();
+  }
+
+  void keepBoth(const e2e::Image &linuxViewer, const e2e::Image &tested, const std::string &what) const {
+    for (const auto &[picture, whose] : {std::pair{&linuxViewer, "linux"}, std::pair{&tested, "tested"}})
+      if (const auto png = e2e::keepPicture(*picture, "viewer-pixels-" + what + "-" + whose + ".png"))
+        std::fprintf(stderr, "%s, %s viewer: %s\n", what.c_str(), whose, png->c_str());
+  }
+};
+
+// The viewer under test draws the pixels the Linux build's viewer draws: the scene at rest
+// and after a Zoom drag, all 500 x 420 pixels above the panel, and the panel itself. Under
+// Wine that holds the Windows build against the Linux one (the panel read from the window
+// Wine parks it in); on Linux it holds two runs of one viewer to each other.
+TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(record({VIEWER_PATH}, VIEWER_PATH, linuxViewer));
+  const int rows = sceneRows();
+  ASSERT_NO_FATAL_FAILURE(record(viewer_test::viewerCommand(VIEWER_PATH), viewer_test::viewerTitle(VIEWER_PATH), tested));
+  ASSERT_EQ(sceneRows(), rows) << "the panels differ in height";
+  EXPECT_EQ(static_cast<long>(tested.rest.width) * rows, 210000);
+  const struct {
+    const char *what;
+    const e2e::Image &linuxViewer, &tested;
+    int rows;
+  } comparisons[] = {{"scene-at-rest", linuxViewer.rest, tested.rest, rows},
+                     {"scene-zoomed", linuxViewer.zoomed, tested.zoomed, rows},
+                     {"panel", linuxViewer.panel, tested.panel, linuxViewer.panel.height}};
+  for (const auto &c : comparisons) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.tested.height, c.linuxViewer.height);
+    const long differing = differingPixels(c.linuxViewer, c.tested, c.rows);
+    EXPECT_EQ(differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
+    if (differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 compilers (the -posix ones, whose
 # libstdc++ has std::thread, which GoogleTest uses). Programs are linked statically against
 # the compilers' own libraries, so an .exe needs no DLL of MinGW's; the viewer needs
-# freeglut.dll besides Windows' own opengl32.dll and glu32.dll.
+# freeglut.dll, built from freeglut's sources and put beside it, and Windows' own opengl32.dll
+# and glu32.dll.
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=tools/toolchains/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
@@ -29,6 +30,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 # GoogleTest is built from the sources of Debian's googletest package.
 set(VIEWER_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
 
-# freeglut for Windows is not packaged here: glviewer's project() reads freeglut-import.cmake,
-# which makes an import library for freeglut.dll and finds freeglut's headers.
-set(CMAKE_PROJECT_glviewer_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/freeglut-import.cmake)
+# freeglut for Windows is not packaged on Debian, its sources are: glviewer's project() reads
+# freeglut-from-source.cmake, which cross-builds them with this file.
+set(CMAKE_PROJECT_glviewer_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/freeglut-from-source.cmake)

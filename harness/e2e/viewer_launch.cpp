@@ -1,0 +1,50 @@
+#include "viewer_launch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace viewer_test {
+namespace {
+
+const char *wineExe() {
+  const char *exe = std::getenv("VIEWER_WINE_EXE");
+  return exe && *exe ? exe : nullptr;
+}
+
+std::string windowsPath(const std::string &unixPath) {
+  std::string path = "Z:" + std::filesystem::absolute(unixPath).lexically_normal().string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+}  // namespace
+
+bool underWine() { return wineExe() != nullptr; }
+
+std::vector<std::string> viewerCommand(const std::string &argv0) {
+  if (!underWine()) return {argv0};
+  return {WINE_VIEWER, wineExe()};
+}
+
+std::string viewerTitle(const std::string &argv0) {
+  if (!underWine()) return argv0;
+  return windowsPath(wineExe());
+}
+
+std::string asPrinted(const std::string &text) {
+  if (!underWine()) return text;
+  std::string printed;
+  for (const char c : text) {
+    if (c == '\n') printed += '\r';
+    printed += c;
+  }
+  return printed;
+}
+
+FrameOffset frameOffset() {
+  if (!underWine()) return {};
+  return {4, 4 + 19};
+}
+
+}  // namespace viewer_test
