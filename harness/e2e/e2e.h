@@ -89,9 +89,11 @@ std::optional<std::string> keepPicture(const Image &image, const std::string &na
 // of a window, such as a scene above a panel, changed between two screenshots.
 bool sameRows(const Image &a, const Image &b, int rows);
 
-// How many pixels of two screenshots of one size differ by more than `channelTolerance` in
-// some channel; nullopt when their sizes differ.
-std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance);
+// How many pixels of two screenshots differ by more than `channelTolerance` in some channel:
+// of their first `rows` rows, or of all when `rows` is negative. Nullopt when the two differ in
+// width, or are lower than `rows`, or (all rows) differ in height.
+std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance,
+                                    int rows = -1);
 
 using WindowId = unsigned long;
 

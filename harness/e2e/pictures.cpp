@@ -68,11 +68,14 @@ bool sameRows(const Image &a, const Image &b, int rows) {
   return std::equal(a.rgb.begin(), a.rgb.begin() + bytes, b.rgb.begin());
 }
 
-std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance) {
-  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
-    return std::nullopt;
+std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance,
+                                    int rows) {
+  if (a.width != b.width || (rows < 0 && a.height != b.height)) return std::nullopt;
+  if (rows < 0) rows = a.height;
+  if (a.height < rows || b.height < rows) return std::nullopt;
+  const size_t bytes = static_cast<size_t>(rows) * a.width * 3;
   long differing = 0;
-  for (size_t at = 0; at < a.rgb.size(); at += 3) {
+  for (size_t at = 0; at < bytes; at += 3) {
     bool differs = false;
     for (size_t c = at; c < at + 3; ++c) differs |= std::abs(a.rgb[c] - b.rgb[c]) > channelTolerance;
     differing += differs ? 1 : 0;

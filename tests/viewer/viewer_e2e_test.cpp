@@ -371,19 +371,6 @@ struct Pictures {
   e2e::Image rest, zoomed, panel;
 };
 
-// The number of pixels in which the first `rows` rows of two pictures differ (all of them when
-// the pictures differ in width or are lower than that).
-long differingPixels(const e2e::Image &a, const e2e::Image &b, int rows) {
-  if (a.width != b.width || a.height < rows || b.height < rows) return static_cast<long>(a.width) * rows;
-  long differing = 0;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const e2e::Image::Pixel p = a.at(x, y), q = b.at(x, y);
-      differing += p.r != q.r || p.g != q.g || p.b != q.b;
-    }
-  return differing;
-}
-
 class ViewerPixels : public Viewer {
 protected:
   // The scene at rest, the panel, and the scene after a Zoom drag of 120 pixels up; then
@@ -429,9 +416,10 @@ TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
   for (const auto &c : comparisons) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.tested.height, c.linuxViewer.height);
-    const long differing = differingPixels(c.linuxViewer, c.tested, c.rows);
-    EXPECT_EQ(differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
-    if (differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
+    const std::optional<long> differing = e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
+    ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows << " rows";
+    EXPECT_EQ(*differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
+    if (*differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
   }
 }
 
