@@ -3,9 +3,10 @@
 
 Lists what each top-level folder takes from the others: the headers its sources include, the
 CMake targets it links or runs and the source paths its CMake files name, and the files of the
-project that its scripts run or read. With --check it exits 1 when tests/, bench/, fuzz/ or
-tools/ take anything from one another: what they share lives in harness/, and they may take
-from src/ and harness/ only.
+project that its scripts run or read. With --check it exits 1 when src/ takes anything from
+outside src/ (the viewer stands alone), or when the checks (tests/, bench/, fuzz/, long_runs/,
+pages/) take anything from one another: what they share lives in harness/. The commands in
+tools/ may run any of them.
 """
 import collections
 import os
@@ -13,7 +14,7 @@ import re
 import subprocess
 import sys
 
-APART = ("tests", "bench", "fuzz", "tools")
+APART = ("tests", "bench", "fuzz", "long_runs", "pages")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -64,6 +65,10 @@ def cmake_links(files, homes):
             for word in m.group(1).split():
                 if word in homes:
                     yield f, homes[word], "links " + word
+        for m in re.finditer(r"add_dependencies\(\s*\w+([^)]*)\)", text):
+            for word in m.group(1).split():
+                if word in homes:
+                    yield f, homes[word], "depends on " + word
         for m in re.finditer(r"\$<TARGET_FILE:(\w+)>", text):
             if m.group(1) in homes:
                 yield f, homes[m.group(1)], "runs " + m.group(1)
@@ -127,11 +132,11 @@ def main():
         print(f"{a} -> {b}")
         for what in sorted(whats):
             print(f"    {what}")
-        if a in APART and b in APART:
+        if a == "src" or a in APART and b in APART:
             forbidden.append(f"{a} -> {b}")
     if "--check" in sys.argv[1:] and forbidden:
-        print("folder_links: these folders take from one another; move what they share to "
-              "harness/: " + ", ".join(forbidden), file=sys.stderr)
+        print("folder_links: src/ takes only from src/, and the checks share only through "
+              "harness/; these do not: " + ", ".join(forbidden), file=sys.stderr)
         return 1
     return 0
 

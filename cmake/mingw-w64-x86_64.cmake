@@ -4,7 +4,7 @@
 # freeglut.dll, built from freeglut's sources and put beside it, and Windows' own opengl32.dll
 # and glu32.dll.
 #
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=tools/toolchains/mingw-w64-x86_64.cmake
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

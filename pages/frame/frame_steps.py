@@ -1,7 +1,7 @@
 """One frame of the main window, read from an `apitrace dump` of the viewer, grouped into
 the frame's steps.
 
-The trace holds GL and GLX calls only; harness/hooks/frame_markers.c adds string markers around the
+The trace holds GL and GLX calls only; pages/frame/frame_markers.c adds string markers around the
 GLU and GLUT calls and around the main window's display callback ("call NAME(ARGS)" before,
 "return NAME" after). Calls between a pair of markers belong to that GLU or GLUT call and are
 shown indented under it; the vertex-level calls between glBegin and glEnd are counted, not

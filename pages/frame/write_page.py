@@ -169,7 +169,7 @@ def main():
         "here comes from the real viewer: `tools/frame-walkthrough` runs it under Xvfb with "
         "apitrace recording, takes one settled frame from the recording, and replays the "
         "recording with `apitrace replay --snapshot-force-backbuffer` to take each picture. "
-        "The textures are the project's own (made by `tools/generators/make_textures.cpp`).",
+        "The textures are the project's own (made by `src/image/make_textures.cpp`).",
         "",
         "How to read the listings: GL calls are shown as apitrace records them. A GLU or GLUT "
         "call is shown with the GL calls it makes indented beneath it; the vertex-level calls "

@@ -24,7 +24,7 @@ function(viewer_add_gtest target)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
-# A GoogleTest binary whose cases each run against their own private Xvfb (harness/with-xvfb).
+# A GoogleTest binary whose cases each run against their own private Xvfb (tools/with-xvfb).
 function(viewer_add_x_gtest target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${VIEWER_WITH_XVFB})
@@ -34,7 +34,7 @@ endfunction()
 
 # A GoogleTest binary whose cases start the viewer and drive it through X, each under its own
 # Xvfb. In the configuration that tools/check-windows makes, VIEWER_WINE_EXE names the Windows
-# build's viewer.exe: the cases then start it under Wine (harness/e2e/under-wine), each in the
+# build's viewer.exe: the cases then start it under Wine (tools/under-wine), each in the
 # Wine prefix of the slot CTest gives it from VIEWER_WINE_PREFIXES, and carry the label wine.
 function(viewer_add_viewer_gtest target)
   if(NOT VIEWER_WINE_EXE)
@@ -43,7 +43,7 @@ function(viewer_add_viewer_gtest target)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${PROJECT_SOURCE_DIR}/harness/e2e/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
+    "${PROJECT_SOURCE_DIR}/tools/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 LABELS wine RESOURCE_GROUPS wine_prefixes:1)
 endfunction()

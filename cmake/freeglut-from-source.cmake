@@ -1,4 +1,4 @@
-# freeglut for Windows, cross-built from Debian's source package (harness/install-deps
+# freeglut for Windows, cross-built from Debian's source package (tools/install-deps
 # windows fetches and unpacks it) with this same toolchain file, once for each version of the
 # sources and of the compiler: its DLL, its import library and its headers are installed into
 # a folder beside the sources, in their cache, named after both versions, and handed to
@@ -10,7 +10,7 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND VIEWER_FREEGLUT_SOURCE_DIR STREQUAL "$ENV{HOM
   set(VIEWER_FREEGLUT_SOURCE_DIR "$ENV{XDG_CACHE_HOME}/glviewer/freeglut-source/freeglut" CACHE PATH "" FORCE)
 endif()
 if(NOT EXISTS ${VIEWER_FREEGLUT_SOURCE_DIR}/CMakeLists.txt)
-  message(FATAL_ERROR "No freeglut sources in ${VIEWER_FREEGLUT_SOURCE_DIR}: run harness/install-deps windows")
+  message(FATAL_ERROR "No freeglut sources in ${VIEWER_FREEGLUT_SOURCE_DIR}: run tools/install-deps windows")
 endif()
 # The folder's real name holds the version, so a new version is built afresh.
 file(REAL_PATH ${VIEWER_FREEGLUT_SOURCE_DIR} freeglut_source)

@@ -145,7 +145,7 @@ Lines introduction(const CapturedFrame &frame) {
       "",
       "Everything here comes from the real viewer's code: `tools/lighting-walkthrough` opens "
       "the viewer's window and panel under Xvfb (Mesa's llvmpipe), runs its `initRendering` "
-      "with the project's own textures (made by `tools/generators/make_textures.cpp`) and "
+      "with the project's own textures (made by `src/image/make_textures.cpp`) and "
       "calls its `display` twice, so that the material the first frame leaves behind is in "
       "force for the marker and the axes, as in every frame after the first. It reads the "
       "second frame's pixels from the window as the X server shows it, and its depths from "
@@ -154,7 +154,7 @@ Lines introduction(const CapturedFrame &frame) {
       "hands back every vertex it lit, with its window position, its lit colour and its "
       "texture coordinates, instead of drawing it. The hand computation is "
       "`harness/lighting/lighting_equation.cpp`, in the order of this page and in double "
-      "precision; the vertices are those GLU makes (`tools/pages/lighting/worked_vertices.cpp` "
+      "precision; the vertices are those GLU makes (`pages/lighting/worked_vertices.cpp` "
       "beside it), found "
       "in GL's feedback by their window positions and texture coordinates. CI makes the page "
       "again and fails when it differs from this one, when a hand colour differs from GL's by "
