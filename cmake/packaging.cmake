@@ -26,8 +26,7 @@ if(WIN32 AND VIEWER_FREEGLUT_SOURCE_DIR)
   install(FILES ${CMAKE_BINARY_DIR}/freeglut.dll DESTINATION ${VIEWER_INSTALL_DIR} COMPONENT viewer)
   # Stripped with the viewer (`--strip`, CPack), which only does so for targets of this project.
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
-                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VIEWER_INSTALL_DIR}/freeglut.dll\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VIEWER_INSTALL_DIR}/freeglut.dll\")
     endif()" COMPONENT viewer)
   install(FILES ${VIEWER_FREEGLUT_SOURCE_DIR}/debian/copyright DESTINATION ${VIEWER_INSTALL_DIR}
           RENAME freeglut-copyright.txt COMPONENT viewer)
