@@ -21,12 +21,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${VIEWER_INSTALL_DIR} RE
 
 # The Windows build's freeglut.dll, cross-built from Debian's freeglut sources
 # (freeglut-from-source.cmake puts it beside viewer.exe), goes with its licence notice, which
-# asks to accompany every copy. Builds that take freeglut from MSYS2 or vcpkg leave its DLL to them.
+# asks to accompany every copy. A build with MSYS2's or vcpkg's freeglut installs no DLL of theirs.
 if(WIN32 AND VIEWER_FREEGLUT_SOURCE_DIR)
   install(FILES ${CMAKE_BINARY_DIR}/freeglut.dll DESTINATION ${VIEWER_INSTALL_DIR} COMPONENT viewer)
-  # Stripped with the viewer (`--strip`, CPack), which only does so for targets of this project.
+  # `cmake --install --strip` and CPack strip only the project's own targets.
+  set(installed_dll "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VIEWER_INSTALL_DIR}/freeglut.dll")
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VIEWER_INSTALL_DIR}/freeglut.dll\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"${installed_dll}\")
     endif()" COMPONENT viewer)
   install(FILES ${VIEWER_FREEGLUT_SOURCE_DIR}/debian/copyright DESTINATION ${VIEWER_INSTALL_DIR}
           RENAME freeglut-copyright.txt COMPONENT viewer)
@@ -58,6 +59,5 @@ set(CPACK_PACKAGE_VENDOR "the glviewer authors")
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -446,7 +446,8 @@ TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
 // run/ folder.
 TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures) {
   const char *release = std::getenv("VIEWER_RELEASE_DIR");
-  if (!release || !*release) GTEST_SKIP() << "no release folder named in VIEWER_RELEASE_DIR";
+  if (!release || !*release)
+    GTEST_SKIP() << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
   ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, viewer_test::viewerCommand("./viewer"),
                                                       viewer_test::viewerTitle("./viewer"), release,
