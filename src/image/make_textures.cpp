@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bmp24_writer.h"
+#include "image/bmp24_writer.h"
 
 namespace {
 
