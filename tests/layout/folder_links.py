@@ -4,9 +4,9 @@
 Lists what each top-level folder takes from the others: the headers its sources include, the
 CMake targets it links or runs and the source paths its CMake files name, and the files of the
 project that its scripts run or read. With --check it exits 1 when src/ takes anything from
-outside src/ (the viewer stands alone), or when the checks (tests/, bench/, fuzz/, long_runs/,
-pages/) take anything from one another: what they share lives in harness/. The commands in
-tools/ may run any of them.
+outside src/ (the viewer stands alone), when the checks (tests/, bench/, fuzz/, long_runs/,
+pages/) take anything from one another: what they share lives in harness/, or when a folder's
+CMake changes a target that another folder declares. The commands in tools/ may run any of them.
 """
 import collections
 import os
@@ -65,6 +65,9 @@ def cmake_links(files, homes):
             for word in m.group(1).split():
                 if word in homes:
                     yield f, homes[word], "links " + word
+        for m in re.finditer(r"\b(?:target_\w+|set_target_properties|add_dependencies)\(\s*(\w+)", text):
+            if homes.get(m.group(1), top(f)) != top(f):
+                yield f, homes[m.group(1)], "changes " + m.group(1)
         for m in re.finditer(r"add_dependencies\(\s*\w+([^)]*)\)", text):
             for word in m.group(1).split():
                 if word in homes:
@@ -132,11 +135,12 @@ def main():
         print(f"{a} -> {b}")
         for what in sorted(whats):
             print(f"    {what}")
-        if a == "src" or a in APART and b in APART:
+        if a == "src" or a in APART and b in APART or any(": changes " in w for w in whats):
             forbidden.append(f"{a} -> {b}")
     if "--check" in sys.argv[1:] and forbidden:
-        print("folder_links: src/ takes only from src/, and the checks share only through "
-              "harness/; these do not: " + ", ".join(forbidden), file=sys.stderr)
+        print("folder_links: src/ takes only from src/, the checks share only through harness/, "
+              "and no folder changes another's targets; these do not: " + ", ".join(forbidden),
+              file=sys.stderr)
         return 1
     return 0
 
