@@ -50,10 +50,21 @@ def cmake_files(files):
     return [f for f in files if f.endswith(("CMakeLists.txt", ".cmake"))]
 
 
+def target_makers(files):
+    """add_library, add_executable and the project's functions that call one of them."""
+    makers = {"add_library", "add_executable"}
+    for f in cmake_files(files):
+        for m in re.finditer(r"\bfunction\(\s*(\w+)(.*?)\bendfunction\(", read(f), re.S):
+            if re.search(r"\badd_(?:library|executable)\(\s*\$\{", m.group(2)):
+                makers.add(m.group(1))
+    return makers
+
+
 def target_homes(files):
     homes = {}
+    makers = "|".join(sorted(target_makers(files)))
     for f in cmake_files(files):
-        for m in re.finditer(r"\b(?:add_library|add_executable|viewer_add_preload)\(\s*(\w+)", read(f)):
+        for m in re.finditer(r"\b(?:%s)\(\s*(\w+)" % makers, read(f)):
             homes[m.group(1)] = top(f)
     return homes
 
@@ -75,8 +86,9 @@ def cmake_links(files, homes):
         for m in re.finditer(r"\$<TARGET_FILE:(\w+)>", text):
             if m.group(1) in homes:
                 yield f, homes[m.group(1)], "runs " + m.group(1)
-        for m in re.finditer(r"\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}/([\w.-]+)/([\w./-]*)", text):
-            yield f, m.group(1), "names " + m.group(1) + "/" + m.group(2)
+        for m in re.finditer(r"\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}/([\w.-]+)(/[\w./-]*)?", text):
+            folder = m.group(1) if m.group(2) or os.path.isdir(os.path.join(ROOT, m.group(1))) else "."
+            yield f, folder, "names " + m.group(1) + (m.group(2) or "")
 
 
 def header_homes(files):
