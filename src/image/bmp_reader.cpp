@@ -22,13 +22,13 @@ namespace {
 
 FILE *bmpFile = nullptr;
 
-constexpr uint32_t kHeaderSize = 54;
+constexpr uint32_t headerSize = 54;
 // Largest buffer a record takes: its byte count must fit a signed 32-bit size.
-constexpr int64_t kMaxPixelBytes = INT32_MAX;
+constexpr int64_t maxPixelBytes = INT32_MAX;
 // The pixel area is taken this many bytes at a time (whole rows where narrow rows are
 // padded): read through a buffer, a block this size stays in the cache between the read
 // and the swap.
-constexpr size_t kBlockBytes = 3 << 16;
+constexpr size_t blockBytes = 3 << 16;
 
 uint32_t readByte() {
   const int c = std::fgetc(bmpFile);
@@ -98,9 +98,9 @@ void dropBytes(uint64_t count) {
 // Places `count` pixels at `rgb`, a block at a time, offering their own place as room to read
 // them into. False once the file has ended: the pixels that follow the end are then 0xFF.
 bool placePixels(PixelArea &area, uint8_t *rgb, size_t count) {
-  constexpr size_t kBlockPixels = kBlockBytes / 3;
+  constexpr size_t blockPixels = blockBytes / 3;
   for (size_t done = 0; done < count;) {
-    const size_t size = std::min(kBlockPixels, count - done);
+    const size_t size = std::min(blockPixels, count - done);
     uint8_t *place = rgb + 3 * done;
     copySwappingRedAndBlue(place, area.next(3 * size, place), size);
     done += size;
@@ -122,7 +122,7 @@ void readUnpaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols
 void readPaddedRowsInBlocks(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols) {
   const size_t rowBytes = 3 * cols;
   const size_t fileRowBytes = rowBytes + cols % 4;
-  const size_t rowsPerBlock = kBlockBytes / fileRowBytes;
+  const size_t rowsPerBlock = blockBytes / fileRowBytes;
   size_t row = 0;
   while (row < rows && !area.ended()) {
     const size_t count = std::min(rowsPerBlock, rows - row);
@@ -151,10 +151,10 @@ void readWidePaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t co
 
 void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
   const size_t fileRowBytes = 3 * cols + cols % 4;
-  PixelArea area(bmpFile, uint64_t{rows} * fileRowBytes, kBlockBytes);
+  PixelArea area(bmpFile, uint64_t{rows} * fileRowBytes, blockBytes);
   if (cols % 4 == 0)
     readUnpaddedRows(area, pixels, rows, cols);
-  else if (fileRowBytes <= kBlockBytes)
+  else if (fileRowBytes <= blockBytes)
     readPaddedRowsInBlocks(area, pixels, rows, cols);
   else
     readWidePaddedRows(area, pixels, rows, cols);
@@ -165,7 +165,7 @@ void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
 int64_t pixelBytes(int32_t rows, int32_t cols) {
   if (rows < 0 || cols < 0) return -1;
   const int64_t count = int64_t{rows} * cols;  // at most 2^62, no overflow
-  return count > kMaxPixelBytes / 3 ? -1 : 3 * count;
+  return count > maxPixelBytes / 3 ? -1 : 3 * count;
 }
 
 // The buffer for `bytes` bytes of pixels (nullptr if -1 or out of memory), given the record's
@@ -223,7 +223,7 @@ bool BmpImage::loadBmp(const char *path) {
   }
 
   // A larger information header or a colour table sits between the header and the pixels.
-  if (dataOffset > kHeaderSize) dropBytes(dataOffset - kHeaderSize);
+  if (dataOffset > headerSize) dropBytes(dataOffset - headerSize);
   readPixels(pixels, static_cast<size_t>(rows), static_cast<size_t>(cols));
   closeBmpFile();
   return true;

@@ -16,12 +16,12 @@ namespace {
 
 // Below this many bytes of pixels a mapping's set-up and tear-down cost more than reading
 // through the block (measured: about even at 1 MiB, the mapping a tenth faster at 3 MiB).
-constexpr uint64_t kMappedAreaBytes = uint64_t{2} << 20;
+constexpr uint64_t mappedAreaBytes = uint64_t{2} << 20;
 
 }  // namespace
 
 PixelArea::PixelArea(FILE *file, uint64_t bytes, size_t blockBytes) : file_(file), blockBytes_(blockBytes) {
-  if (bytes >= kMappedAreaBytes) mapFile(bytes);
+  if (bytes >= mappedAreaBytes) mapFile(bytes);
 }
 
 PixelArea::~PixelArea() {
