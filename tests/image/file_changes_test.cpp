@@ -66,11 +66,13 @@ protected:
   // The model's outcome for the first `bytes` bytes of the file.
   Outcome expected(uint64_t bytes) const { return bmp::modelLoad(prefix(bytes), Outcome{}); }
 
-  // The reads of the pixel area that a load of `file` makes, the file left unchanged.
+  // The reads of the pixel area that a load of `file` makes, the file left unchanged. A load
+  // that reads its pixels by no call the test sees cannot be tested here, and fails.
   std::vector<watched::Read> readsOf(const Bytes &file) {
     bmp::writeFile(path, file);
     watched::WatchedReads reads(path);
     load();
+    EXPECT_FALSE(reads.reads().empty()) << "the pixel area was read by no call the test can see";
     return reads.reads();
   }
 
@@ -124,7 +126,6 @@ protected:
 // pixel past it, within the block it is about to read, inside the last page and by one byte.
 TEST_P(FileChanges, CutAtEachRead) {
   const std::vector<watched::Read> reads = readsOf(whole);
-  ASSERT_FALSE(reads.empty()) << "the pixel area was read by no call the test can see";
   for (size_t index : someOf(reads.size())) {
     const uint64_t at = reads[index].offset, size = whole.size();
     std::set<uint64_t> lengths = {0, size / 2, at, at + 1, at + 4, at + reads[index].asked / 2 + 1,
