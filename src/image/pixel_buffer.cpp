@@ -12,11 +12,21 @@
 
 namespace {
 
+// Below this size the C library's heap keeps a freed buffer for the next one of its size
+// (glibc's threshold for mapping a request on its own grows to this), so a load that follows
+// another reuses pages already touched, which no fresh buffer can beat. From this size up,
+// new[] maps fresh pages every time anyway. The fuzzer's build makes it small, so that inputs
+// of a few KiB reach both kinds of buffer.
+#ifndef BMP_READER_ALIGNED_BUFFER_BYTES
+#define BMP_READER_ALIGNED_BUFFER_BYTES (size_t{32} << 20)
+#endif
+constexpr size_t mappedPixelBufferBytes = BMP_READER_ALIGNED_BUFFER_BYTES;
+
+#ifdef MADV_HUGEPAGE
+
 constexpr uintptr_t hugePage = uintptr_t{1} << 21;
 
 uintptr_t hugePageUp(uintptr_t address) { return (address + hugePage - 1) & ~(hugePage - 1); }
-
-#ifdef MADV_HUGEPAGE
 
 size_t mappedLength(size_t bytes) { return hugePageUp(bytes); }
 
