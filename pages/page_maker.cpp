@@ -1,6 +1,6 @@
 // page_maker lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE
 // Makes a page of docs/ into the folder OUT, from the viewer's frames on $DISPLAY: PAGE.md,
-// and its pictures in OUT/PAGE/ (pages/make-page runs it). Run in a folder holding the
+// and its pictures in OUT/PAGE/ (tools/lighting-walkthrough and tools/frame-walkthrough run it). Run in a folder holding the
 // textures. `record` is the frame page's recording, run under apitrace. --compare needs no
 // display: it fails when the picture MADE differs from the picture COMMITTED by more than
 // llvmpipe's rounding on another CPU may explain.

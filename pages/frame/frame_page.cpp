@@ -94,44 +94,26 @@ std::vector<Frame> frames(const Lines &dump, size_t from) {
 }
 
 // Numbers with more than 4 decimals rounded to 4, so that the listing does not hang on the
-// last bits of a float; shorter ones are left exactly as recorded (-0 included). A number is
-// -d.d, with an exponent or without, or -de-d, not preceded by a letter, digit, _ or point.
+// last bits of a float; shorter ones are left exactly as recorded (-0 included). A number
+// follows no letter, digit, _ or point.
 std::string rounded(const std::string &args) {
-  auto at = [&](size_t i) { return i < args.size() ? args[i] : '\0'; };
-  auto digits = [&](size_t i) {
-    while (std::isdigit(static_cast<unsigned char>(at(i)))) ++i;
-    return i;
-  };
-  auto exponent = [&](size_t i) {  // the end of "e[-+]DIGITS" at i, or i
-    const size_t first = at(i + 1) == '-' || at(i + 1) == '+' ? i + 2 : i + 1;
-    return at(i) == 'e' && digits(first) > first ? digits(first) : i;
-  };
+  static const std::regex number(R"((^|[^\w.])(-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+))");
   std::string out;
-  for (size_t i = 0; i < args.size();) {
-    const char before = i ? args[i - 1] : ' ';
-    const size_t first = at(i) == '-' ? i + 1 : i, whole = digits(first);
-    size_t end = i;
-    if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_' && before != '.' && whole > first)
-      end = at(whole) == '.' && digits(whole + 1) > whole + 1 ? exponent(digits(whole + 1))
-            : exponent(whole) > whole ? exponent(whole) : i;
-    if (end == i) {
-      out += args[i++];
-      continue;
+  size_t last = 0;
+  for (std::sregex_iterator match(args.begin(), args.end(), number), end; match != end; ++match) {
+    std::string value = (*match)[2];
+    if (value.find('e') != std::string::npos || value.size() - value.find('.') > 5) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.4f", std::strtod(value.c_str(), nullptr));
+      value = printed;
+      value.erase(value.find_last_not_of('0') + 1);
+      if (value.back() == '.') value.pop_back();
+      if (value == "-0") value = "0";
     }
-    const std::string text = args.substr(i, end - i);
-    if (text.find('e') == std::string::npos && text.size() - text.find('.') - 1 <= 4) {
-      out += text;
-    } else {
-      char value[64];
-      std::snprintf(value, sizeof value, "%.4f", std::strtod(text.c_str(), nullptr));
-      std::string v = value;
-      v.erase(v.find_last_not_of('0') + 1);
-      if (v.back() == '.') v.pop_back();
-      out += v == "-0" ? "0" : v;
-    }
-    i = end;
+    out += args.substr(last, match->position(0) - last) + (*match)[1].str() + value;
+    last = match->position(0) + match->length(0);
   }
-  return out;
+  return out + args.substr(last);
 }
 
 std::string joined(const Lines &parts, const std::string &separator) {
