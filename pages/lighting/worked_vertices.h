@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "frame_capture.h"
 #include "lighting_equation.h"
 #include "scene/scene_constants.h"
+#include "viewer_capture.h"
 
 namespace lighting {
+
+using pages::CapturedFrame;
+using pages::FeedbackPolygon;
+using pages::FeedbackVertex;
+using pages::LightingState;
 
 // One vertex of a GLU quadric as gluCylinder and gluSphere make it, in the shape's own
 // coordinates: its position, its normal and its texture coordinates. GLU works in single

@@ -1,6 +1,7 @@
-#include "frame_capture.h"
+#include "viewer_capture.h"
 
 #include <GL/freeglut.h>
+#include <GL/glui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,56 +16,38 @@
 #include "app/main_window.h"
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
-#include "e2e.h"
 #include "image/scene_textures.h"
+#include "page_text.h"
 #include "scene/frame.h"
 #include "scene/rendering_setup.h"
 
-namespace lighting {
+namespace pages {
 
 namespace {
-
-constexpr char windowTitle[] = "lighting-walkthrough";
 
 // Room for every vertex of a frame several times over: some 500 triangles of 11 floats a
 // vertex.
 constexpr GLsizei feedbackFloats = 1 << 20;
 
-void openViewerWindow() {
-  int argc = 1;
-  char name[sizeof windowTitle];
-  std::copy(std::begin(windowTitle), std::end(windowTitle), name);
-  char *argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  mainWindowId = openMainWindow(name);
-  registerMainWindowHandlers({display, reshape, keyboard, mouse, motion, passiveMotion});
-  panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
-  initRendering();
+std::function<void()> script;
+
+void tick(int) {
+  script();
+  glutTimerFunc(50, tick, 0);
 }
 
-// GLUT delivers the first reshape once the window is mapped; until then the viewport is not
-// the viewer's.
-void waitForReshape() {
-  for (int pass = 0; aspectRatio == 0.0f; ++pass) {
-    if (pass > 20000) {
-      std::fprintf(stderr, "lighting-walkthrough: the window was never reshaped\n");
-      std::exit(1);
-    }
-    glutMainLoopEvent();
-  }
-  glutSetWindow(mainWindowId);
-}
+Vec4 four(const GLfloat *v) { return {v[0], v[1], v[2], v[3]}; }
 
 Vec4 lightVector(GLenum name) {
   GLfloat v[4] = {0, 0, 0, 0};
   glGetLightfv(GL_LIGHT0, name, v);
-  return {v[0], v[1], v[2], v[3]};
+  return four(v);
 }
 
 Vec4 materialVector(GLenum name) {
   GLfloat v[4] = {0, 0, 0, 0};
   glGetMaterialfv(GL_FRONT, name, v);
-  return {v[0], v[1], v[2], v[3]};
+  return four(v);
 }
 
 // What GL holds as a frame begins: read after the second frame, which leaves what the first
@@ -79,7 +62,7 @@ LightingState lightingState() {
   glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &state.attenuation[2]);
   GLfloat ambient[4];
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  state.modelAmbient = {ambient[0], ambient[1], ambient[2], ambient[3]};
+  state.modelAmbient = four(ambient);
   GLint twoSided = 0;
   glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
   state.twoSided = twoSided != 0;
@@ -113,7 +96,7 @@ TextureImage textureImage(unsigned int name) {
 // server. The swap reaches the server on GLUT's own connection, so the window is read until
 // it holds a drawn frame and two reads agree.
 e2e::Image presentedWindow() {
-  const std::optional<e2e::WindowId> window = e2e::findWindow(windowTitle);
+  const std::optional<e2e::WindowId> window = e2e::findWindow(viewerTitle);
   e2e::Image shot;
   const bool settled = window && e2e::waitUntil([&] {
     const e2e::Image next = e2e::grab(*window);
@@ -122,10 +105,7 @@ e2e::Image presentedWindow() {
     shot = next;
     return same;
   });
-  if (!settled) {
-    std::fprintf(stderr, "lighting-walkthrough: the window never showed the frame\n");
-    std::exit(1);
-  }
+  if (!settled) fail("the window never showed the frame");
   return shot;
 }
 
@@ -134,8 +114,8 @@ void readBuffers(CapturedFrame &frame) {
   const int w = frame.viewport[2], h = frame.viewport[3];
   const e2e::Image shot = presentedWindow();
   frame.colour.resize(static_cast<size_t>(w) * h * 3);
-  // The screenshot's rows run from the top, GL's from the bottom. The viewport lies inside
-  // the window, which the screenshot covers whole, so every pixel read is in it.
+  // The screenshot's rows run from the top, GL's from the bottom; it covers the whole window,
+  // so every pixel of the viewport is in it.
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) {
       const e2e::Image::Pixel p = shot.at(x + col, shot.height - 1 - (y + row));
@@ -157,23 +137,20 @@ void readBuffers(CapturedFrame &frame) {
 std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, GLint used) {
   constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
   std::vector<FeedbackPolygon> polygons;
-  GLint at = 0;
-  while (at < used) {
+  for (GLint at = 0; at < used;) {
     const GLint token = static_cast<GLint>(buffer[at++]);
     if (token == GL_POLYGON_TOKEN) {
       const GLint count = static_cast<GLint>(buffer[at++]);
       FeedbackPolygon polygon{};
-      double area = 0.0;
       for (GLint k = 0; k < count; ++k, at += vertexFloats) {
         const GLfloat *v = &buffer[at];
-        polygon.vertices.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}, v[7], v[8]});
+        polygon.vertices.push_back({{v[0], v[1], v[2]}, four(v + 3), v[7], v[8]});
       }
       for (GLint k = 0; k < count; ++k) {
         const Vec3 &a = polygon.vertices[k].window, &b = polygon.vertices[(k + 1) % count].window;
-        area += a[0] * b[1] - b[0] * a[1];
+        polygon.area += a[0] * b[1] - b[0] * a[1];
       }
-      polygon.area = area;
-      polygon.backFacing = area < 0.0;
+      polygon.backFacing = polygon.area < 0.0;
       polygons.push_back(polygon);
     } else if (token == GL_PASS_THROUGH_TOKEN) {
       at += 1;
@@ -183,8 +160,7 @@ std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, G
     } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
       at += 2 * vertexFloats;
     } else {
-      std::fprintf(stderr, "lighting-walkthrough: unknown feedback token %d\n", token);
-      std::exit(1);
+      fail("unknown feedback token");
     }
   }
   return polygons;
@@ -196,13 +172,9 @@ std::vector<FeedbackPolygon> feedbackFrame() {
   glRenderMode(GL_FEEDBACK);
   display();
   const GLint used = glRenderMode(GL_RENDER);
-  if (used < 0) {
-    std::fprintf(stderr, "lighting-walkthrough: the feedback buffer overflowed\n");
-    std::exit(1);
-  }
+  if (used < 0) fail("the feedback buffer overflowed");
   return parseFeedback(buffer, used);
 }
-
 
 // How a point is marked on the picture: a white ring between two black ones, so that it
 // shows on any colour, around the centre of the point's pixel, and its number in white on a
@@ -262,6 +234,24 @@ void label(e2e::Image &image, int cx, int cy, int number) {
 
 }  // namespace
 
+// As the viewer's start-up does it, the title aside.
+void runViewer(const std::function<void()> &step) {
+  int argc = 1;
+  char name[sizeof viewerTitle];
+  std::copy(std::begin(viewerTitle), std::end(viewerTitle), name);
+  char *argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  mainWindowId = openMainWindow(name);
+  registerMainWindowHandlers({markedDisplay, reshape, keyboard, mouse, motion, passiveMotion});
+  panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
+  GLUI_Master.set_glutIdleFunc(idle);
+  initRendering();
+  script = step;
+  glutTimerFunc(50, tick, 0);
+  glutMainLoop();
+  std::exit(1);
+}
+
 // Indexed without checks: callers pass a pixel inside the viewport, whose size the buffers
 // were read at.
 Vec3 CapturedFrame::pixel(int x, int y) const {
@@ -273,34 +263,28 @@ double CapturedFrame::depthAt(int x, int y) const {
   return depth[static_cast<size_t>(y - viewport[1]) * viewport[2] + (x - viewport[0])];
 }
 
-CapturedFrame captureFrameAtRest() {
+CapturedFrame captureFrame() {
   CapturedFrame frame{};
-  std::fprintf(stderr, "lighting-walkthrough: opening the viewer's window and panel\n");
-  openViewerWindow();
-  waitForReshape();
-
+  glutSetWindow(mainWindowId);
   // The first frame draws the marker and the axes with GL's initial specular; from the
   // second on they carry the cones' material that the previous frame left.
-  std::fprintf(stderr, "lighting-walkthrough: drawing two frames at rest\n");
+  std::fprintf(stderr, "page-maker: drawing two frames at rest\n");
   display();
   display();
   glFinish();
-  frame.framesDrawn = 2;
-
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
   glGetIntegerv(GL_RED_BITS, &frame.colourBits);
   frame.view = matrix(GL_MODELVIEW_MATRIX);
   frame.projection = matrix(GL_PROJECTION_MATRIX);
   GLfloat light[4];
   glGetLightfv(GL_LIGHT0, GL_POSITION, light);
-  frame.lightEyePosition = {light[0], light[1], light[2], light[3]};
+  frame.lightEyePosition = four(light);
   frame.state = lightingState();
   readBuffers(frame);
   frame.textures[0] = textureImage(TEXTURE_FIRST);
   frame.textures[1] = textureImage(TEXTURE_SECOND);
   glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);  // as the frame leaves it
-
-  std::fprintf(stderr, "lighting-walkthrough: drawing the same frame in feedback mode\n");
+  std::fprintf(stderr, "page-maker: drawing the same frame in feedback mode\n");
   frame.polygons = feedbackFrame();
   return frame;
 }
@@ -330,4 +314,4 @@ e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<i
   return image;
 }
 
-}  // namespace lighting
+}  // namespace pages

@@ -1,15 +1,34 @@
-// The viewer's frame at rest, captured in the viewer's own way: its main window, callbacks
-// and panel, its initRendering and its display, in a real GL context on $DISPLAY; and the
-// frame as a picture, with points of it marked.
+// How every page captures the viewer: its own main window, callbacks, panel and rendering
+// set-up, opened in this process and run under GLUT's main loop as the viewer's start-up runs
+// them, with a page's script stepping in that loop (real input through X, or a frame read back
+// from GL whole). Recorded under apitrace, the same run gives a page its calls and pictures.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "e2e.h"
 #include "lighting_equation.h"
 
-namespace lighting {
+namespace pages {
+
+using lighting::Mat4;
+using lighting::TextureImage;
+using lighting::Vec3;
+using lighting::Vec4;
+
+// The title of the viewer's main window here, by which its windows are found on the server.
+constexpr char viewerTitle[] = "page-maker";
+
+// Opens the viewer's windows, then runs GLUT's main loop for good, calling `step` every
+// 50 ms from within it until a step ends the process.
+[[noreturn]] void runViewer(const std::function<void()> &step);
+
+// While set, the frames and the GLU and GLUT calls in them are marked for apitrace's
+// recording (frame_markers.cpp); runViewer draws the main window through markedDisplay.
+extern bool marking;
+void markedDisplay();
 
 // One vertex as GL's feedback mode reports it: window coordinates, the lit colour (before
 // any texturing) and the texture coordinates.
@@ -45,20 +64,18 @@ struct CapturedFrame {
   std::vector<float> depth;      // window z, same layout
   TextureImage textures[2];      // TEXTURE_FIRST and TEXTURE_SECOND, level 0
   std::vector<FeedbackPolygon> polygons;  // the next frame's, in feedback mode
-  int framesDrawn;
 
   Vec3 pixel(int x, int y) const;  // window coordinates inside the viewport
   double depthAt(int x, int y) const;
 };
 
-// Opens the viewer's window and panel, sets the rendering state, draws two frames so that the
-// cones' material is in force for the marker and the axes, reads the second, then draws one
-// more in feedback mode. Progress goes to standard error.
-CapturedFrame captureFrameAtRest();
+// From a step: draws two frames, so that the cones' material is in force for the marker and
+// the axes, reads the second, then draws one more in feedback mode.
+CapturedFrame captureFrame();
 
 // The frame's viewport as a picture, rows from the top, with a ring around each of `pixels`
 // (window coordinates, counted from the window's bottom left) and beside it its number,
 // counted from 1 in their order.
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels);
 
-}  // namespace lighting
+}  // namespace pages

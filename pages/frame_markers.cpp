@@ -1,0 +1,103 @@
+// The marks a recording of the viewer's frames is read by (frame/frame_trace.cpp): apitrace
+// records GL and GLX calls only, so the GLU and GLUT calls a frame makes are wrapped here, in
+// the maker itself, which the viewer's libraries link ahead of GLU's and GLUT's. Each call goes
+// between two string markers (glStringMarkerGREMEDY, which apitrace records even where the
+// driver lacks it): "call NAME(ARGS)" before, "return NAME" after, the arguments as apitrace
+// writes them and pointers left out, so that the marks are the same on every run.
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "scene/frame.h"
+#include "viewer_capture.h"
+
+namespace pages {
+
+bool marking = false;
+
+namespace {
+
+void mark(const std::string &text) {
+  using Marker = void (*)(GLsizei, const void *);
+  static const auto marker = reinterpret_cast<Marker>(
+      glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glStringMarkerGREMEDY")));
+  if (marking && marker) marker(static_cast<GLsizei>(text.size()), text.c_str());
+}
+
+std::string formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+// The library's `name`, past this wrapper, called between the marks.
+template <typename Result, typename... Args>
+Result marked(const char *name, const std::string &args, Args... values) {
+  const auto real = reinterpret_cast<Result (*)(Args...)>(dlsym(RTLD_NEXT, name));
+  mark(std::string("call ") + name + "(" + args + ")");
+  struct After {
+    const char *name;
+    ~After() { mark(std::string("return ") + name); }
+  } after{name};
+  return real(values...);
+}
+
+const char *orientationName(GLenum value) {
+  return value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
+}
+
+}  // namespace
+
+// The part of the window the frame draws into, for its pictures to show just that.
+void markedDisplay() {
+  GLint v[4];
+  glGetIntegerv(GL_VIEWPORT, v);
+  mark(formatted("viewport %d %d %d %d", v[0], v[1], v[2], v[3]));
+  mark("call display()");
+  display();
+  mark("return display");
+}
+
+}  // namespace pages
+
+using pages::formatted;
+using pages::marked;
+
+void glutSwapBuffers() { marked<void>("glutSwapBuffers", ""); }
+
+GLUquadric *gluNewQuadric() { return marked<GLUquadric *>("gluNewQuadric", ""); }
+
+void gluDeleteQuadric(GLUquadric *q) { marked<void>("gluDeleteQuadric", "quad", q); }
+
+void gluQuadricTexture(GLUquadric *q, GLboolean on) {
+  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"),
+               q, on);
+}
+
+void gluQuadricOrientation(GLUquadric *q, GLenum value) {
+  marked<void>("gluQuadricOrientation",
+               formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
+}
+
+void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
+  marked<void>("gluSphere",
+               formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
+               radius, slices, stacks);
+}
+
+void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                 GLint stacks) {
+  marked<void>("gluCylinder",
+               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base,
+                         top, height, slices, stacks),
+               q, base, top, height, slices, stacks);
+}

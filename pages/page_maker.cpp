@@ -1,0 +1,23 @@
+// page_maker lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE
+// Makes a page of docs/ into the folder OUT, from the viewer's frames on $DISPLAY: PAGE.md,
+// and its pictures in OUT/PAGE/ (tools/lighting-walkthrough and tools/frame-walkthrough run it). Run in a folder holding the
+// textures. `record` is the frame page's recording, run under apitrace. --compare needs no
+// display: it fails when the picture MADE differs from the picture COMMITTED by more than
+// llvmpipe's rounding on another CPU may explain.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "page_text.h"
+
+int main(int argc, char **argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc == 4 && mode == "--compare") return pages::samePicture(argv[2], argv[3]) ? 0 : 1;
+  if (argc == 3 && mode == "record") pages::recordFrames(std::string(argv[2]) == "moved");
+  if (argc == 3 && mode == "lighting") pages::makeLightingPage(argv[2]);
+  if (argc == 3 && mode == "frame")
+    return pages::makeFramePage(argv[2], std::filesystem::read_symlink("/proc/self/exe")) ? 0 : 1;
+  std::fprintf(stderr, "usage: %s lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE\n",
+               argv[0]);
+  return 2;
+}

@@ -1,0 +1,78 @@
+#include "page_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "e2e.h"
+
+namespace pages {
+
+void fail(const std::string &what) {
+  std::fprintf(stderr, "page-maker: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void run(const std::string &command) {
+  if (std::system(command.c_str()) != 0) fail("failed: " + command);
+}
+
+PageText::PageText(const std::string &page) {
+  const std::string path = std::string(PAGES_DIR) + "/" + page + "/" + page + ".md.in";
+  std::ifstream file(path);
+  if (!file) fail("cannot read " + path);
+  std::string line, *section = nullptr;
+  while (std::getline(file, line)) {
+    if (line.rfind('@', 0) == 0) section = &sections_[line.substr(1)];
+    else if (section != nullptr) *section += line + "\n";
+  }
+}
+
+std::string PageText::operator()(const std::string &name, const Values &values) const {
+  const auto section = sections_.find(name);
+  if (section == sections_.end()) fail("the page has no section @" + name);
+  const std::string &text = section->second;
+  std::string out;
+  for (size_t at = 0;;) {
+    const size_t open = text.find('{', at);
+    if (open == std::string::npos) return out + text.substr(at);
+    const size_t close = text.find('}', open);
+    const std::string key = close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
+    out += text.substr(at, open - at);
+    at = open + 1;
+    // Only a word in braces is a key, so that the page may show braces of its own.
+    if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
+      out += '{';
+      continue;
+    }
+    const auto value = values.find(key);
+    if (value == values.end()) fail("no value for {" + key + "} in @" + name);
+    out += value->second;
+    at = close + 1;
+  }
+}
+
+bool writePage(const std::string &path, const std::string &text) {
+  const size_t end = text.find_last_not_of('\n');
+  std::ofstream page(path, std::ios::binary);
+  page << text.substr(0, end == std::string::npos ? 0 : end + 1) << "\n";
+  if (page.flush()) return true;
+  std::fprintf(stderr, "page-maker: could not write %s\n", path.c_str());
+  return false;
+}
+
+bool samePicture(const std::string &committed, const std::string &made) {
+  const auto a = e2e::readPng(committed), b = e2e::readPng(made);
+  if (!a || !b) fail("could not read " + (a ? made : committed));
+  const auto differing = e2e::differingPixels(*a, *b, 8);
+  const long pixels = static_cast<long>(b->width) * b->height;
+  if (differing && *differing * 200 <= pixels) return true;
+  std::fprintf(stderr, "page-maker: %s: %s\n", made.c_str(),
+               differing ? (std::to_string(*differing) + " of " + std::to_string(pixels) +
+                            " pixels differ").c_str()
+                         : "the pictures differ in size");
+  return false;
+}
+
+}  // namespace pages
