@@ -1,9 +1,7 @@
 // page_maker lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE
-// Makes a page of docs/ into the folder OUT, from the viewer's frames on $DISPLAY: PAGE.md,
-// and its pictures in OUT/PAGE/ (tools/lighting-walkthrough and tools/frame-walkthrough run it). Run in a folder holding the
-// textures. `record` is the frame page's recording, run under apitrace. --compare needs no
-// display: it fails when the picture MADE differs from the picture COMMITTED by more than
-// llvmpipe's rounding on another CPU may explain.
+// Makes docs/PAGE.md and its pictures into OUT from the viewer's frames on $DISPLAY, run in the
+// textures' folder; `record` is the frame page's recording under apitrace. --compare needs no
+// display and fails when MADE differs from COMMITTED by more than llvmpipe's rounding explains.
 #include <cstdio>
 #include <filesystem>
 #include <string>
