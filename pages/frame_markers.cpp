@@ -1,9 +1,7 @@
-// The marks a recording of the viewer's frames is read by (frame/frame_trace.cpp): apitrace
-// records GL and GLX calls only, so the GLU and GLUT calls a frame makes are wrapped here, in
-// the maker itself, which the viewer's libraries link ahead of GLU's and GLUT's. Each call goes
-// between two string markers (glStringMarkerGREMEDY, which apitrace records even where the
-// driver lacks it): "call NAME(ARGS)" before, "return NAME" after, the arguments as apitrace
-// writes them and pointers left out, so that the marks are the same on every run.
+// The marks the frame page reads a recording by: apitrace records GL and GLX calls only, so the
+// frame's GLU and GLUT calls are wrapped here, ahead of their libraries, between string markers
+// that apitrace records even where the driver lacks them: "call NAME(ARGS)", "return NAME", the
+// arguments as apitrace writes them, without pointers, so that every run marks the same.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -57,7 +55,7 @@ const char *orientationName(GLenum value) {
 
 }  // namespace
 
-// The part of the window the frame draws into, for its pictures to show just that.
+// The viewport is marked for the pictures to show just that.
 void markedDisplay() {
   GLint v[4];
   glGetIntegerv(GL_VIEWPORT, v);
