@@ -77,25 +77,21 @@ GLUquadric *gluNewQuadric() { return marked<GLUquadric *>("gluNewQuadric", ""); 
 void gluDeleteQuadric(GLUquadric *q) { marked<void>("gluDeleteQuadric", "quad", q); }
 
 void gluQuadricTexture(GLUquadric *q, GLboolean on) {
-  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"),
-               q, on);
+  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"), q, on);
 }
 
 void gluQuadricOrientation(GLUquadric *q, GLenum value) {
-  marked<void>("gluQuadricOrientation",
-               formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
+  marked<void>("gluQuadricOrientation", formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
 }
 
 void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
-  marked<void>("gluSphere",
-               formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
+  marked<void>("gluSphere", formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
                radius, slices, stacks);
 }
 
-void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
-                 GLint stacks) {
+void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices, GLint stacks) {
   marked<void>("gluCylinder",
-               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base,
-                         top, height, slices, stacks),
+               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base, top, height,
+                         slices, stacks),
                q, base, top, height, slices, stacks);
 }
