@@ -35,23 +35,16 @@ void tick(int) {
 
 Vec4 four(const GLfloat *v) { return {v[0], v[1], v[2], v[3]}; }
 
-Vec4 lightVector(GLenum name) {
+// A vector or a value of light 0's or the front material's, as glGetLightfv or glGetMaterialfv reads it.
+template <typename Get> Vec4 vector(Get get, GLenum which, GLenum name) {
   GLfloat v[4] = {0, 0, 0, 0};
-  glGetLightfv(GL_LIGHT0, name, v);
+  get(which, name, v);
   return four(v);
 }
 
-Vec4 materialVector(GLenum name) {
-  GLfloat v[4] = {0, 0, 0, 0};
-  glGetMaterialfv(GL_FRONT, name, v);
-  return four(v);
-}
-
-float lightScalar(GLenum name) {
-  GLfloat v = 0;
-  glGetLightfv(GL_LIGHT0, name, &v);
-  return v;
-}
+Vec4 lightVector(GLenum name) { return vector(glGetLightfv, GL_LIGHT0, name); }
+Vec4 materialVector(GLenum name) { return vector(glGetMaterialfv, GL_FRONT, name); }
+float lightScalar(GLenum name) { return static_cast<float>(lightVector(name)[0]); }
 
 // Read after the second frame, which leaves what the first left, the cones' material included.
 void readLighting(CapturedFrame &frame) {
@@ -60,10 +53,9 @@ void readLighting(CapturedFrame &frame) {
            lightScalar(GL_CONSTANT_ATTENUATION), lightScalar(GL_LINEAR_ATTENUATION),
            lightScalar(GL_QUADRATIC_ATTENUATION)};
   frame.lightEyePosition = lightVector(GL_POSITION);
-  GLfloat shininess = 0, ambient[4];
-  glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-  frame.material = {materialVector(GL_EMISSION), materialVector(GL_AMBIENT),
-                    materialVector(GL_DIFFUSE), materialVector(GL_SPECULAR), shininess};
+  frame.material = {materialVector(GL_EMISSION), materialVector(GL_AMBIENT), materialVector(GL_DIFFUSE),
+                    materialVector(GL_SPECULAR), materialVector(GL_SHININESS)[0]};
+  GLfloat ambient[4];
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
   frame.modelAmbient = four(ambient);
   GLint twoSided = 0;

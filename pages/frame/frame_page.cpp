@@ -3,6 +3,7 @@
 // step with the back buffer after each step as `apitrace replay` snapshots it. The calls
 // between a pair of frame_markers.cpp's marks belong to that GLU or GLUT call.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,7 +38,7 @@ struct Call {
 };
 
 struct Frame {
-  int viewport[4];
+  std::array<int, 4> viewport;
   std::vector<Call> calls;
 };
 
@@ -66,8 +67,7 @@ std::vector<Frame> frames(const Lines &dump, size_t from) {
     } else if (stack.empty()) {
       continue;
     } else if (marker && args == "return display") {
-      if (stack.size() == 1) found.push_back({{0, 0, 0, 0}, display.inner});
-      if (stack.size() == 1) std::copy_n(frame->viewport, 4, found.back().viewport);
+      if (stack.size() == 1) found.push_back({frame->viewport, display.inner});
       stack.clear();
       frame.reset();
     } else if (marker && args.rfind("call ", 0) == 0) {
@@ -391,7 +391,7 @@ bool makeFramePage(const std::string &out, const std::string &self) {
       strip += " '" + out + "/frame/" + pictures[0][k] + "'";
   run("montage" + strip + " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
       " -define png:exclude-chunks=date,time '" + out + "/frame/steps.png'");
-  const int *v = frames[0].viewport;
+  const std::array<int, 4> &v = frames[0].viewport;
   return writePage(out + "/frame.md",
                    text("page", {{"width", std::to_string(v[2])}, {"height", std::to_string(v[3])},
                                  {"x", std::to_string(v[0])}, {"y", std::to_string(v[1])}}) +
