@@ -52,13 +52,11 @@ std::string PageText::operator()(const std::string &name, const Values &values) 
   return out + text.substr(at);
 }
 
-bool writePage(const std::string &path, const std::string &text) {
+void writePage(const std::string &path, const std::string &text) {
   const size_t end = text.find_last_not_of('\n');
   std::ofstream page(path, std::ios::binary);
   page << text.substr(0, end == std::string::npos ? 0 : end + 1) << "\n";
-  if (page.flush()) return true;
-  std::fprintf(stderr, "page-maker: could not write %s\n", path.c_str());
-  return false;
+  if (!page.flush()) fail("could not write " + path);
 }
 
 bool samePicture(const std::string &committed, const std::string &made) {

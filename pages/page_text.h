@@ -10,7 +10,7 @@ using Values = std::map<std::string, std::string>;
 
 // Each makes PAGE.md and the pictures in PAGE/ into the folder `out`.
 [[noreturn]] void makeLightingPage(const std::string &out);
-bool makeFramePage(const std::string &out, const std::string &self);  // self: this program
+void makeFramePage(const std::string &out, const std::string &self);  // self: this program
 [[noreturn]] void recordFrames(bool moved);  // the frame page's recording, under apitrace
 
 [[noreturn]] void fail(const std::string &what);  // says why, then exits with status 1
@@ -29,7 +29,7 @@ private:
 };
 
 // The text without its trailing blank lines, ending in one line break.
-bool writePage(const std::string &path, const std::string &text);
+void writePage(const std::string &path, const std::string &text);
 
 // A pixel differs when a channel moves by more than 3 %; at most 0.5 % of them may, while a
 // moved mark or a changed colour moves thousands.

@@ -369,7 +369,7 @@ void recordFrames(bool moved) {
   });
 }
 
-bool makeFramePage(const std::string &out, const std::string &self) {
+void makeFramePage(const std::string &out, const std::string &self) {
   const PageText text("frame");
   const std::string kinds[2] = {"rest", "moved"}, whats[2] = {"at rest", "after a Zoom drag and a turn of the ball"};
   Frame frames[2];
@@ -392,15 +392,15 @@ bool makeFramePage(const std::string &out, const std::string &self) {
   run("montage" + strip + " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
       " -define png:exclude-chunks=date,time '" + out + "/frame/steps.png'");
   const std::array<int, 4> &v = frames[0].viewport;
-  return writePage(out + "/frame.md",
-                   text("page", {{"width", std::to_string(v[2])}, {"height", std::to_string(v[3])},
-                                 {"x", std::to_string(v[0])}, {"y", std::to_string(v[1])}}) +
-                       text("rest") + walkthrough(text, steps[0], pictures[0]) +
-                       text("moved", {{"zoom", std::to_string(zoomPixels)},
-                                      {"press", offset(ballFrom[0], ballFrom[1])},
-                                      {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
-                                      {"changed", changedCalls(steps[0], steps[1])}}) +
-                       walkthrough(text, steps[1], pictures[1]));
+  writePage(out + "/frame.md",
+            text("page", {{"width", std::to_string(v[2])}, {"height", std::to_string(v[3])},
+                          {"x", std::to_string(v[0])}, {"y", std::to_string(v[1])}}) +
+                text("rest") + walkthrough(text, steps[0], pictures[0]) +
+                text("moved", {{"zoom", std::to_string(zoomPixels)},
+                               {"press", offset(ballFrom[0], ballFrom[1])},
+                               {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
+                               {"changed", changedCalls(steps[0], steps[1])}}) +
+                walkthrough(text, steps[1], pictures[1]));
 }
 
 }  // namespace pages

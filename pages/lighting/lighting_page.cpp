@@ -267,7 +267,8 @@ void makeLightingPage(const std::string &out) {
     std::filesystem::create_directories(out + "/lighting");
     const std::string picture = out + "/lighting/vertices.png";
     if (!markedFrame(frame, pixels).writePng(picture)) fail("could not write " + picture);
-    std::exit(writePage(out + "/lighting.md", page + summary(text, vertices)) && ok ? 0 : 1);
+    writePage(out + "/lighting.md", page + summary(text, vertices));
+    std::exit(ok ? 0 : 1);
   });
 }
 
