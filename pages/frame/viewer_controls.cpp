@@ -14,8 +14,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   const double seconds = argc == 3 ? std::atof(argv[2]) : 30;
-  const std::optional<viewer_test::ViewerWindows> viewer =
-      viewer_test::waitForViewer(argv[1], e2e::Millis(static_cast<long>(seconds * 1000)));
+  const std::optional<e2e::ViewerWindows> viewer =
+      e2e::waitForViewer(argv[1], e2e::Millis(static_cast<long>(seconds * 1000)));
   if (!viewer) {
     std::fprintf(stderr, "viewer_controls: no window titled '%s' with both controls\n", argv[1]);
     return 1;
