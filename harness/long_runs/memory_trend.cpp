@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace reliability {
+namespace long_runs {
 
 MemoryTrend trendOf(const std::vector<long> &readings) {
   std::vector<long> read;
@@ -16,4 +16,4 @@ MemoryTrend trendOf(const std::vector<long> &readings) {
   return trend;
 }
 
-}  // namespace reliability
+}  // namespace long_runs

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace reliability {
+namespace long_runs {
 
 struct MemoryTrend {
   long firstLowKiB = -1, lastLowKiB = -1;  // -1: too few readings to judge
@@ -24,4 +24,4 @@ struct MemoryTrend {
 // Readings in KiB, oldest first; negative ones (nothing read) are left out. Needs three.
 MemoryTrend trendOf(const std::vector<long> &readings);
 
-}  // namespace reliability
+}  // namespace long_runs
