@@ -47,6 +47,12 @@ void CommandLine::refuse() const {
   std::exit(2);
 }
 
+long CommandLine::wholeNumberIn(const std::string &operand) const {
+  const std::optional<long> value = wholeNumber(operand.c_str());
+  if (!value) refuse();
+  return *value;
+}
+
 std::optional<long> wholeNumber(const char *text) {
   char *end = nullptr;
   const long value = std::strtol(text, &end, 10);

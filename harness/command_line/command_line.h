@@ -29,6 +29,8 @@ public:
                                  size_t maxOperands = 0);
   // The usage on standard error, and status 2: for what parse cannot see is wrong.
   [[noreturn]] void refuse() const;
+  // An operand as a whole number, or refuse().
+  long wholeNumberIn(const std::string &operand) const;
 
 private:
   std::vector<Option> options_;

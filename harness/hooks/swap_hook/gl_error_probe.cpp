@@ -1,16 +1,11 @@
 // SWAP_HOOK=gl-errors: before each swap, drains glGetError and notes the frame, the viewport
-// and the projection's scale of the context being swapped; each report also gives the heap
-// the process holds.
-//
-//   SWAP_HOOK=gl-errors SWAP_HOOK_OUT=/tmp/report.txt LD_PRELOAD=libswap_hook.so ./viewer
-//
-// The report holds one line per drawable and a total line; it is rewritten at most every
-// 100 ms while frames are presented, and once more when the process exits:
+// and the projection's scale of the context being swapped. The report (SWAP_HOOK_OUT),
+// rewritten at most every 100 ms and once more at exit, replaced atomically (written beside
+// it, then renamed) so that a reader never sees half of one:
 //   drawable 0x<id> frames <n> errors <n> viewport <x> <y> <w> <h> projection <m0> <m5>
 //   total frames <n> errors <n> first_error 0x<code>
 //   heap <KiB allocated and not freed, -1 where unknown>
-// It is replaced atomically (written beside it, then renamed), so a reader never sees half.
-// Every GL error also goes to standard error, the first few of them in full.
+// The first few GL errors also go to standard error.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -73,8 +68,7 @@ __attribute__((destructor)) void reportAtExit() {
 
 void beforeSwap(Display *, GLXDrawable drawable) {
   DrawableStats *s = statsFor(drawable);
-  // An error flag that stays set would make this loop endless on a broken context; a
-  // bounded drain still counts it once per frame.
+  // Bounded: an error flag that stays set on a broken context would make the drain endless.
   for (int i = 0; i < kMaxErrorsPerSwap; ++i) {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) break;

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <cstddef>
-#include <cstring>
 
 #include "swap_hook.h"
 
@@ -14,24 +13,13 @@
 #endif
 
 namespace swap_hook {
-namespace {
-
-// A program built with AddressSanitizer allocates through the sanitizer's allocator, which
-// the C library's count never sees; the sanitizer runtime, when the program carries one,
-// keeps its own count.
-using AllocatedBytesFn = size_t (*)();
-AllocatedBytesFn sanitizerCount() {
-  void *symbol = dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes");
-  AllocatedBytesFn count = nullptr;
-  static_assert(sizeof count == sizeof symbol, "a function pointer fits an object pointer");
-  std::memcpy(&count, &symbol, sizeof count);
-  return count;
-}
-
-}  // namespace
 
 long heldHeapKiB() {
-  static const AllocatedBytesFn sanitizer = sanitizerCount();
+  // A program built with AddressSanitizer allocates through the sanitizer's allocator, which
+  // the C library's count never sees; the sanitizer runtime, when there is one, keeps its own.
+  using AllocatedBytesFn = size_t (*)();
+  static const AllocatedBytesFn sanitizer = reinterpret_cast<AllocatedBytesFn>(
+      dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
   if (sanitizer) return static_cast<long>(sanitizer() / 1024);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
   // Every arena's chunks in use, and the blocks big enough to get mappings of their own.

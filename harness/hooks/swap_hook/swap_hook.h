@@ -1,5 +1,4 @@
-// What the preloaded swap hook does around each real glXSwapBuffers, one set of steps per
-// mode (see swap_hook.cpp).
+// What the preloaded swap hook does around each real glXSwapBuffers, per mode (swap_hook.cpp).
 #pragma once
 
 #include <GL/glx.h>
@@ -20,13 +19,10 @@ constexpr const char *kFrames = "frames";
 constexpr const char *kGlErrors = "gl-errors";
 bool modeChosen(const char *name);
 
-// Frame counting for the benchmarks (frame_counter.cpp).
-Mode frameCounter();
-// GL error probing for the long runs (gl_error_probe.cpp).
-Mode glErrorProbe();
+Mode frameCounter();  // frame_counter.cpp
+Mode glErrorProbe();  // gl_error_probe.cpp
 
-// KiB of heap the process has allocated and not freed, or -1 where the allocator does not
-// say (held_heap.cpp).
+// KiB of heap the process has allocated and not freed, or -1 where the allocator does not say.
 long heldHeapKiB();
 
 uint64_t nanos(clockid_t clock);
