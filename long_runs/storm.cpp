@@ -1,14 +1,11 @@
 // viewer_storm [--seed N] [SECONDS]
-// Rough use of the viewer (on $DISPLAY) for SECONDS (default 30) through xdotool: random
-// presses, drags and keys on both windows, and resizes of the main window down to a height
-// below the panel's and a width of 0; --seed replays a storm. Afterwards the viewer must still
-// present frames, turn on a flick, show the right viewport at 500 and 700 wide (the probe's
-// viewport and projection, the panel along the bottom, the same scene centred in both), have
-// had no GL error, and end with status 0 on Escape.
+// Random presses, drags and keys on both of the viewer's windows (on $DISPLAY) for SECONDS
+// (default 30), and resizes down to below the panel's height and a width of 0; --seed replays
+// one. Then the viewer must still present frames, turn on a flick, show the right viewport and
+// the same scene centred at 500 and 700 wide, have had no GL error and end on Escape with 0.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -27,8 +24,7 @@ constexpr int kWiderWidth = 700;
 constexpr long kMaxEvents = 50000;
 constexpr int kEventsPerCall = 5;
 
-// Sends random events to the viewer's two windows, a few to one xdotool call, which runs them
-// one after the other.
+// Sends random events to the viewer's two windows, a few to each xdotool call.
 class Storm {
 public:
   Storm(const e2e::ViewerWindows &viewer, unsigned seed) : viewer_(viewer), random_(seed) {}
@@ -37,14 +33,14 @@ public:
     const int pick = between(0, 99);
     std::vector<std::string> event = pick < 30 ? click() : pick < 60 ? drag() : pick < 85 ? key() : resize();
     pending_.insert(pending_.end(), event.begin(), event.end());
-    if (++total_ % kEventsPerCall == 0) flush();
+    if (++total % kEventsPerCall == 0) flush();
   }
   void flush() {
-    if (!pending_.empty()) failedCalls_ += !e2e::xdotool(pending_);
+    if (!pending_.empty()) failedCalls += !e2e::xdotool(pending_);
     pending_.clear();
   }
-  long total() const { return total_; }
-  long failedCalls() const { return failedCalls_; }
+
+  long total = 0, failedCalls = 0;  // events sent, xdotool calls that failed
 
 private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -57,9 +53,8 @@ private:
     if (r.width <= 0 || r.height <= 0) r.width = r.height = 0;
     return r;
   }
-  // Half the events go to the panel while it shows.
   bool toPanel() { return between(0, 1) == 1 && visiblePanel().width > 0; }
-  // A point in the panel or in the scene, the part of the window above it.
+  // A point in the panel or in the scene, above it.
   std::pair<int, int> pointIn(bool panel) {
     const e2e::Rect r = panel ? visiblePanel()
                               : e2e::Rect{viewer_.mainRect.x, viewer_.mainRect.y, width_,
@@ -98,9 +93,8 @@ private:
 
   std::vector<std::string> key() {
     // Escape only where it must not end the viewer: over the panel.
-    static const std::vector<std::string> keys = {"a", "Z", "5", "space", "Return", "Tab",
-                                                  "BackSpace", "Left", "Up", "F1", "shift+Tab",
-                                                  "ctrl+a", "Delete", "plus", "minus"};
+    static const std::vector<std::string> keys = {"a", "Z", "5", "space", "Return", "Tab", "BackSpace", "Left",
+                                                  "Up", "F1", "shift+Tab", "ctrl+a", "Delete", "plus", "minus"};
     const bool panel = toPanel();
     const std::string key =
         panel && between(0, 4) == 0 ? "Escape" : keys[between(0, static_cast<int>(keys.size()) - 1)];
@@ -121,7 +115,6 @@ private:
 
   const e2e::ViewerWindows &viewer_;
   std::mt19937 random_;
-  long total_ = 0, failedCalls_ = 0;
   std::vector<std::string> pending_;
   int width_ = kWindowSize, height_ = kWindowSize;
 };
@@ -133,21 +126,16 @@ void checkViewport(LongRun &run, const e2e::ViewerWindows &viewer, int width) {
   const int panel = e2e::rootGeometry(viewer.panel).height, sceneHeight = kWindowSize - panel;
   const double scale = 2.5 * sceneHeight / width;
   char seen[96] = "no frame", wanted[96];
-  const bool right = e2e::waitUntil([&] {
-    const std::optional<long_runs::ProbeReport> r = run.report();
-    if (!r) return false;
-    const auto main = std::find_if(r->drawables.begin(), r->drawables.end(),
-                                   [&](const auto &d) { return d.id == viewer.main; });
-    if (main == r->drawables.end()) return false;
-    std::snprintf(seen, sizeof seen, "viewport %d %d %d %d, projection %.5f %.5f", main->viewport[0],
-                  main->viewport[1], main->viewport[2], main->viewport[3], main->projection0,
-                  main->projection5);
-    return main->viewport[0] == 0 && main->viewport[1] == panel && main->viewport[2] == width &&
-           main->viewport[3] == sceneHeight && std::fabs(main->projection0 - scale) < 1e-4 &&
-           std::fabs(main->projection5 - 2.5) < 1e-4;
-  });
   std::snprintf(wanted, sizeof wanted, "viewport 0 %d %d %d, projection %.5f 2.50000", panel, width,
                 sceneHeight, scale);
+  const bool right = e2e::waitUntil([&] {
+    const long_runs::ProbeReport r = run.report().value_or(long_runs::ProbeReport{});
+    for (const long_runs::ProbeReport::Drawable &d : r.drawables)
+      if (d.id == viewer.main)
+        std::snprintf(seen, sizeof seen, "viewport %d %d %d %d, projection %.5f %.5f", d.viewport[0],
+                      d.viewport[1], d.viewport[2], d.viewport[3], d.projection0, d.projection5);
+    return std::string(seen) == wanted;
+  });
   run.check(right, "at " + str(width) + " x 500: " + seen + " (" + wanted + " wanted)");
 }
 
@@ -168,15 +156,13 @@ long differing(const e2e::Image &narrow, const e2e::Image *wide, int rows) {
 void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
   checkViewport(run, viewer, kWindowSize);
   const e2e::Rect main = e2e::rootGeometry(viewer.main), panel = e2e::rootGeometry(viewer.panel);
-  char where[128];
-  std::snprintf(where, sizeof where, "panel at %d,%d %d x %d, along the bottom of the window at %d,%d %d x %d",
-                panel.x, panel.y, panel.width, panel.height, main.x, main.y, main.width, main.height);
   run.check(panel.x == main.x && panel.y + panel.height == main.y + main.height && panel.width >= main.width,
-            where);
+            "panel at y " + str(panel.y) + ", " + str(panel.width) + " x " + str(panel.height) +
+                ", along the bottom of the window at y " + str(main.y) + ", " + str(main.width) + " x 500");
   const int rows = panel.y - main.y;
-  auto still = [&] {  // a screenshot once two in a row, some frames apart, agree
-    const std::optional<e2e::Image> settled = e2e::settledPicture(viewer.main, rows, e2e::Millis(100));
-    return settled ? *settled : e2e::grab(viewer.main);
+  // A screenshot once two in a row, some frames apart, agree.
+  auto still = [&] {
+    return e2e::settledPicture(viewer.main, rows, e2e::Millis(100)).value_or(e2e::grab(viewer.main));
   };
   const e2e::Image narrow = still();
   const long pixels = static_cast<long>(rows) * narrow.width, shown = differing(narrow, nullptr, rows);
@@ -205,8 +191,8 @@ int main(int argc, char **argv) {
   const std::string replay = " (seed " + str(seed) + ")";
 
   LongRun run("storm", {VIEWER_PATH});
-  run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " + str(seed) +
-          " " + str(seconds) + ")");
+  run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " + str(seed) + " " +
+          str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> viewer = run.windows();
   if (!viewer) return run.end(replay);
 
@@ -215,29 +201,24 @@ int main(int argc, char **argv) {
   run.progress([&] { return "events " + str(sent.load()); });
   const auto end = e2e::Clock::now() + std::chrono::seconds(seconds);
   bool alive = true;
-  while (e2e::Clock::now() < end && storm.total() < kMaxEvents && alive) {
+  while (e2e::Clock::now() < end && storm.total < kMaxEvents && alive) {
     storm.sendOne();
-    sent.store(storm.total());
-    if (storm.total() % 100 == 0) alive = run.process().running();
+    sent.store(storm.total);
+    if (storm.total % 100 == 0) alive = run.process().running();
   }
   storm.flush();
   // Nothing stays held down after the storm.
   e2e::xdotool({"keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2", "mouseup", "3"});
-  run.say("sent " + str(storm.total()) + " events; xdotool calls that failed " + str(storm.failedCalls()));
+  run.say("sent " + str(storm.total) + " events; xdotool calls that failed " + str(storm.failedCalls));
   if (!run.check(alive && run.process().running(), "viewer running after the storm")) return run.end(replay);
 
   // Back to the start-up size first: the window may be too low to show the panel.
   run.check(e2e::resize(viewer->main, kWindowSize, kWindowSize), "window resized to 500 x 500");
   e2e::stopSpin(*viewer);
-  const std::optional<long_runs::ProbeReport> afterStorm = run.report();
-  const unsigned long before = afterStorm ? afterStorm->frames : 0;
-  unsigned long after = before;
-  e2e::waitUntil([&] {
-    const std::optional<long_runs::ProbeReport> r = run.report();
-    return (after = r ? r->frames : before) > before + 10;
-  });
-  run.check(after > before + 10, "frames presented after the storm " + str(static_cast<long>(after - before)) +
-                                     " (more than 10 wanted)");
+  const unsigned long before = run.frames();
+  long after = 0;
+  e2e::waitUntil([&] { return (after = static_cast<long>(run.frames() - before)) > 10; });
+  run.check(after > 10, "frames presented after the storm " + str(after) + " (more than 10 wanted)");
   checkViewports(run, *viewer);
   if (!run.check(e2e::startSpin(*viewer), "scene turning after a flick")) {
     const auto png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");

@@ -9,14 +9,10 @@ void copyDefaultTextures(const TempFolder &folder) {
     std::filesystem::copy_file(std::filesystem::path(VIEWER_RUN_DIR) / name, folder.file(name));
 }
 
-void flick(const ViewerWindows &viewer) {
-  const int reach = viewer.controls.ball.width / 4;
-  drag(viewer.ballX() - reach, viewer.ballY(), viewer.ballX() + reach, viewer.ballY() + 2, 8);
-}
-
 bool startSpin(const ViewerWindows &viewer) {
+  const int reach = viewer.controls.ball.width / 4;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    flick(viewer);
+    drag(viewer.ballX() - reach, viewer.ballY(), viewer.ballX() + reach, viewer.ballY() + 2, 8);
     if (sceneKeepsChanging(viewer)) return true;
   }
   return false;

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace long_runs {
 
-long residentKiB(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+long LongRun::residentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(process_->pid()) + "/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
@@ -34,27 +33,20 @@ LongRun::LongRun(std::string name, const std::vector<std::string> &command, cons
 
 std::optional<ProbeReport> LongRun::report() const {
   std::ifstream in(reportPath_);
-  ProbeReport report;
+  ProbeReport r;
   bool complete = false;
   for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string kind, word;
-    words >> kind;
-    if (kind == "drawable") {
-      ProbeReport::Drawable d;
-      words >> std::hex >> d.id >> std::dec >> word >> d.frames >> word >> d.errors >> word >>
-          d.viewport[0] >> d.viewport[1] >> d.viewport[2] >> d.viewport[3] >> word >>
-          d.projection0 >> d.projection5;
-      report.drawables.push_back(d);
-    } else if (kind == "total") {
-      words >> word >> report.frames >> word >> report.errors >> word >> std::hex >> report.firstError;
-      complete = !words.fail();
-    } else if (kind == "heap") {
-      words >> report.heapKiB;
-    }
+    ProbeReport::Drawable d;
+    if (std::sscanf(line.c_str(), "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %lf %lf",
+                    &d.id, &d.frames, &d.errors, &d.viewport[0], &d.viewport[1], &d.viewport[2],
+                    &d.viewport[3], &d.projection0, &d.projection5) == 9)
+      r.drawables.push_back(d);
+    complete |= std::sscanf(line.c_str(), "total frames %lu errors %lu first_error 0x%x", &r.frames,
+                            &r.errors, &r.firstError) == 3;
+    std::sscanf(line.c_str(), "heap %ld", &r.heapKiB);
   }
   if (!complete) return std::nullopt;
-  return report;
+  return r;
 }
 
 void LongRun::progress(std::function<std::string()> figures) {
@@ -68,7 +60,7 @@ void LongRun::progress(std::function<std::string()> figures) {
                     static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
                                           e2e::Clock::now() - start_).count()),
                     figures ? figures().c_str() : "", figures ? ", " : "", r ? r->frames : 0,
-                    r ? r->errors : 0, residentKiB(process_->pid()), r ? r->heapKiB : -1);
+                    r ? r->errors : 0, residentKiB(), r ? r->heapKiB : -1);
       lock.lock();
       if (!stopping_) std::printf("%s: %s\n", name_.c_str(), line);
     }
@@ -96,9 +88,8 @@ bool LongRun::check(bool ok, const std::string &what) {
 }
 
 std::optional<e2e::ViewerWindows> LongRun::windows(e2e::Millis bound) {
-  std::optional<e2e::ViewerWindows> found = e2e::waitForViewer(VIEWER_PATH, bound);
-  check(found.has_value(), "viewer window with its panel shown");
-  return found;
+  const std::optional<e2e::ViewerWindows> found = e2e::waitForViewer(VIEWER_PATH, bound);
+  return check(found.has_value(), "viewer window with its panel shown") ? found : std::nullopt;
 }
 
 std::optional<int> LongRun::endViewer(const e2e::ViewerWindows &windows, e2e::Millis bound) {

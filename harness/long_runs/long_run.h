@@ -1,6 +1,5 @@
-// What the soak and the storm share: the viewer they watch, started with the swap hook's
-// gl-errors mode preloaded (gl_error_probe.cpp), what the hook reports, and the run's lines:
-// progress every five seconds, and each check's figures with "pass" or "FAIL".
+// What the soak and the storm share: the viewer they watch with the swap hook's gl-errors mode
+// (gl_error_probe.cpp), its reports, progress lines and each check's figures with pass or FAIL.
 #pragma once
 
 #include <condition_variable>
@@ -12,10 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e.h"
-#include "temp_folder.h"
 #include "viewer_session.h"
-#include "viewer_windows.h"
 
 namespace long_runs {
 
@@ -32,12 +28,8 @@ struct ProbeReport {
   long heapKiB = -1;  // the heap the viewer holds; -1 where the hook cannot read it
 };
 
-// VmRSS of a process in KiB, or -1 if it has ended.
-long residentKiB(int pid);
-
-// One run, its lines on standard output each led by its name ("soak: "), over the viewer that
-// `command` starts in a folder of its own with the default textures, the swap hook preloaded
-// after what LD_PRELOAD holds and `preload`.
+// A run, its lines led by its name ("soak: "), over the viewer `command` starts in a folder of
+// its own with the default textures, the swap hook preloaded after LD_PRELOAD's and `preload`.
 class LongRun {
 public:
   LongRun(std::string name, const std::vector<std::string> &command, const std::string &preload = "");
@@ -45,21 +37,20 @@ public:
 
   e2e::Process &process() { return *process_; }
   std::optional<ProbeReport> report() const;
+  unsigned long frames() const { return report().value_or(ProbeReport{}).frames; }
+  long residentKiB() const;  // the viewer's VmRSS, or -1 once it has ended
 
-  // From now on, a line every five seconds: the seconds since the start, `figures` (run on a
-  // thread of its own) and the viewer's frames, GL errors, resident memory and heap.
+  // A line every five seconds from now on: the seconds so far, `figures` (run on a thread of
+  // its own), and the viewer's frames, GL errors, resident memory and heap.
   void progress(std::function<std::string()> figures = {});
   void say(const std::string &line);
   // "pass: WHAT" or "FAIL: WHAT"; returns `ok`.
   bool check(bool ok, const std::string &what);
 
-  // The viewer's windows once shown, checked.
-  std::optional<e2e::ViewerWindows> windows(e2e::Millis bound = e2e::kWaitBound);
-  // Escape must end the viewer with status 0, and its frames must have had no GL error;
-  // returns the viewer's wait status.
+  std::optional<e2e::ViewerWindows> windows(e2e::Millis bound = e2e::kWaitBound);  // checked
+  // Escape must end the viewer with status 0, its frames without a GL error; the wait status.
   std::optional<int> endViewer(const e2e::ViewerWindows &windows, e2e::Millis bound = e2e::kWaitBound);
-  // "passed" or "FAILED" (and `after`); the status to exit with.
-  int end(const std::string &after = "");
+  int end(const std::string &after = "");  // "passed" or "FAILED", and the exit status
 
 private:
   void stopProgress();

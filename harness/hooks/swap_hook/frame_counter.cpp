@@ -36,14 +36,6 @@ pthread_t mainThread;
 std::atomic<bool> reporterStarted{false};
 std::atomic<bool> stopping{false};
 
-void openReport() {
-  const char *path = std::getenv("SWAP_HOOK_OUT");
-  out = path && *path ? std::fopen(path, "w") : nullptr;
-  if (!out) out = stderr;
-  static char buffer[1 << 16];  // a whole report fits, so each goes out in one write
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-}
-
 void writeTick() {
   static char line[1 << 14];
   clockid_t mainClock;
@@ -105,7 +97,11 @@ WindowFrames *entryFor(Display *display, GLXDrawable drawable) {
 }
 
 void startReporter() {
-  openReport();
+  const char *path = std::getenv("SWAP_HOOK_OUT");
+  out = path && *path ? std::fopen(path, "w") : nullptr;
+  if (!out) out = stderr;
+  static char buffer[1 << 16];  // a whole report fits, so each goes out in one write
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   mainThread = pthread_self();
   pthread_t thread;
   if (pthread_create(&thread, nullptr, reporter, nullptr) == 0) pthread_detach(thread);

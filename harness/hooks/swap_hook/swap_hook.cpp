@@ -14,14 +14,11 @@
 namespace swap_hook {
 namespace {
 
-void nothingBefore(Display *, GLXDrawable) {}
-void nothingAfter(Display *, GLXDrawable, uint64_t) {}
-
 Mode chosenMode() {
   if (modeChosen(kFrames)) return frameCounter();
   if (modeChosen(kGlErrors)) return glErrorProbe();
   std::fprintf(stderr, "swap_hook: SWAP_HOOK is neither frames nor gl-errors; watching nothing\n");
-  return {nothingBefore, nothingAfter};
+  return {[](Display *, GLXDrawable) {}, [](Display *, GLXDrawable, uint64_t) {}};
 }
 
 }  // namespace

@@ -10,8 +10,7 @@ namespace swap_hook {
 
 struct Mode {
   void (*beforeSwap)(Display *display, GLXDrawable drawable);
-  // `swapNs`: the time spent in the real glXSwapBuffers.
-  void (*afterSwap)(Display *display, GLXDrawable drawable, uint64_t swapNs);
+  void (*afterSwap)(Display *display, GLXDrawable drawable, uint64_t swapNs);  // ns in the swap
 };
 
 // The names SWAP_HOOK takes.
@@ -21,9 +20,6 @@ bool modeChosen(const char *name);
 
 Mode frameCounter();  // frame_counter.cpp
 Mode glErrorProbe();  // gl_error_probe.cpp
-
-// KiB of heap the process has allocated and not freed, or -1 where the allocator does not say.
-long heldHeapKiB();
 
 uint64_t nanos(clockid_t clock);
 inline uint64_t monotonicNs() { return nanos(CLOCK_MONOTONIC); }
