@@ -1,6 +1,6 @@
 // BMP loading: BmpImage::loadBmp against the limits of its work and against stb_image's
-// loader, on generated 256², 1024² and 4096² files (in the page cache, as the textures are
-// after the first start).
+// loader, on generated 256², 1024², 2048² and 4096² files (in the page cache, as the textures
+// are after the first start).
 //
 // The strict limit is one read() of the whole file into a fresh buffer mapped on its own,
 // aligned to 2 MiB and advised to be huge pages: the fewest and cheapest first touches a
@@ -42,7 +42,7 @@
 
 namespace {
 
-const int kSizes[] = {256, 1024, 4096};
+const int kSizes[] = {256, 1024, 2048, 4096};
 constexpr double kBatchSeconds = 0.02;  // each loader's share of a round, per size
 
 std::string fileFor(const std::string &dir, int size) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bmp24_writer.h"
+#include "image/bmp24_writer.h"
 
 bool writeTestBmp(const std::string &path, int width, int height) {
   uint32_t state = 2463534242u;  // xorshift: cheap noise over a smooth gradient

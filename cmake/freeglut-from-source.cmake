@@ -4,6 +4,7 @@
 # a folder beside the sources, in their cache, named after both versions, and handed to
 # find_package(GLUT) as its results, so that the viewer finds GLUT as it does with MSYS2's or
 # vcpkg's freeglut. freeglut.dll is put beside viewer.exe, the first place Windows looks.
+enable_language(C)  # freeglut is C, and its build is named after the C compiler's version
 set(VIEWER_FREEGLUT_SOURCE_DIR "$ENV{HOME}/.cache/glviewer/freeglut-source/freeglut"
     CACHE PATH "freeglut's unpacked Debian source package")
 if(DEFINED ENV{XDG_CACHE_HOME} AND VIEWER_FREEGLUT_SOURCE_DIR STREQUAL "$ENV{HOME}/.cache/glviewer/freeglut-source/freeglut")

@@ -12,38 +12,33 @@ else()
 endif()
 include(GoogleTest)
 
+# viewer_add_gtest(TARGET [ON_X] [WINE_VIEWER])
+# Links the GoogleTest binary TARGET with GoogleTest and makes each of its cases a CTest test.
+#   ON_X         each case runs against a private Xvfb of its own (tools/with-xvfb).
+#   WINE_VIEWER  ON_X, for cases that start the viewer through harness/e2e's viewer_launch. In
+#                the configuration that tools/check-windows makes, VIEWER_WINE_EXE names the
+#                Windows build's viewer.exe: the cases then start it under Wine
+#                (tools/under-wine), each in the Wine prefix of the slot CTest gives it from
+#                VIEWER_WINE_PREFIXES, and carry the label wine.
+#
 # CTest names a parameterised case by the name its suite gives it, never by GoogleTest's
 # printout of the parameter, which for a struct is its bytes and may hold addresses that change
-# from build to build.
-#
-# Listing a binary's cases may take a while on a busy machine, and under Wine longer still.
-# A GoogleTest binary whose cases need no X server.
+# from build to build. Listing a binary's cases may take a while on a busy machine, and under
+# Wine longer still.
 function(viewer_add_gtest target)
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
-endfunction()
-
-# A GoogleTest binary whose cases each run against their own private Xvfb (tools/with-xvfb).
-function(viewer_add_x_gtest target)
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${VIEWER_WITH_XVFB})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
-endfunction()
-
-# A GoogleTest binary whose cases start the viewer and drive it through X, each under its own
-# Xvfb. In the configuration that tools/check-windows makes, VIEWER_WINE_EXE names the Windows
-# build's viewer.exe: the cases then start it under Wine (tools/under-wine), each in the
-# Wine prefix of the slot CTest gives it from VIEWER_WINE_PREFIXES, and carry the label wine.
-function(viewer_add_viewer_gtest target)
-  if(NOT VIEWER_WINE_EXE)
-    viewer_add_x_gtest(${target})
-    return()
+  cmake_parse_arguments(PARSE_ARGV 1 test "ON_X;WINE_VIEWER" "" "")
+  if(test_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "viewer_add_gtest(${target} ...): unknown flags ${test_UNPARSED_ARGUMENTS}")
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${PROJECT_SOURCE_DIR}/tools/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
+  set(properties TIMEOUT 300)
+  if(test_WINE_VIEWER AND VIEWER_WINE_EXE)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${PROJECT_SOURCE_DIR}/tools/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
+    list(APPEND properties LABELS wine RESOURCE_GROUPS wine_prefixes:1)
+  elseif(test_ON_X OR test_WINE_VIEWER)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${VIEWER_WITH_XVFB})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 LABELS wine RESOURCE_GROUPS wine_prefixes:1)
+                       PROPERTIES ${properties})
 endfunction()

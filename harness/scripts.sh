@@ -11,6 +11,9 @@
 #   start_group COMMAND...                COMMAND in the background in a session of its own: group_pid
 #   wait_group                            waits for it; its status
 #   end_group [GRACE]                     ends what is left of it: TERM, GRACE s (default 2), KILL
+#   new_wine_prefix PREFIX LOG            a new Wine prefix, made quietly and without a display
+#   serve_wine_prefix PREFIX              its Wine server, up until stopped, and Wine's services
+#   stop_wine_prefix PREFIX               ends its Wine server, if it runs
 # condensed and quietly print a line every 10 s, "LABEL: N s, at: LAST LINE", so that a long step
 # is never silent for long; a function named by $progress_line, given N, prints it instead.
 
@@ -143,4 +146,33 @@ end_group() {
     kill -TERM "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+}
+
+# How the Windows build's checks run Windows programs: quietly, without a display.
+wine_headless="$root/cmake/wine-headless"
+
+# Made by a server that ends a second after wineboot and its display-less desktop, which
+# leaves the registry written out (for copies of the prefix too), and no display-less desktop
+# that a viewer started with a display would join (and fail to open its window on).
+new_wine_prefix() {
+  local prefix=$1 log=$2
+  mkdir -p "$prefix"
+  WINEPREFIX=$prefix wineserver -p1 </dev/null >/dev/null 2>&1
+  WINEPREFIX=$prefix quietly wine-prefix "$log" "$wine_headless" wineboot --init
+  WINEPREFIX=$prefix wineserver -w
+}
+
+# A server for the prefix, up before any program starts. Left to each program, one that
+# starts while another's server is still coming up may start a server of its own, which keeps
+# that program's output pipe open until it exits, 30 s after the last program: CTest then waits
+# that long for the test, or gives up on listing its binary's cases.
+# A program's first start under a new server also starts Wine's services, which keep that
+# program's output streams as long as the server runs: started here, they keep /dev/null.
+serve_wine_prefix() {
+  WINEPREFIX=$1 wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$1 "$wine_headless" wineboot </dev/null >/dev/null 2>&1
+}
+
+stop_wine_prefix() {
+  if [ -d "$1" ]; then WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true; fi
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp24_writer.h"
+#include "image/bmp24_writer.h"
 
 namespace bmp {
 

@@ -27,18 +27,18 @@ void swapEachPixel(uint8_t *rgb, const uint8_t *bgr, size_t count) {
 
 #ifdef VIEWER_X86_VECTOR_SWAP
 
-constexpr char N = -128;  // a shuffle index with the top bit set gives 0
+constexpr char none = -128;  // takes no byte: a shuffle index with the top bit set gives 0
 
 // Shuffles for one group of 48 bytes, output vector by output vector: vector 0 takes byte 15
 // (red of pixel 5) from byte 1 of vector 1; vector 1 takes byte 1 from byte 15 of vector 0 and
 // byte 14 from byte 0 of vector 2; vector 2 takes byte 0 from byte 14 of vector 1.
-#define SWAP_OWN_0 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, N
-#define SWAP_0_FROM_1 N, N, N, N, N, N, N, N, N, N, N, N, N, N, N, 1
-#define SWAP_OWN_1 0, N, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, N, 15
-#define SWAP_1_FROM_0 N, 15, N, N, N, N, N, N, N, N, N, N, N, N, N, N
-#define SWAP_1_FROM_2 N, N, N, N, N, N, N, N, N, N, N, N, N, N, 0, N
-#define SWAP_OWN_2 N, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13
-#define SWAP_2_FROM_1 14, N, N, N, N, N, N, N, N, N, N, N, N, N, N, N
+#define SWAP_OWN_0 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, none
+#define SWAP_0_FROM_1 none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, 1
+#define SWAP_OWN_1 0, none, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, none, 15
+#define SWAP_1_FROM_0 none, 15, none, none, none, none, none, none, none, none, none, none, none, none, none, none
+#define SWAP_1_FROM_2 none, none, none, none, none, none, none, none, none, none, none, none, none, none, 0, none
+#define SWAP_OWN_2 none, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13
+#define SWAP_2_FROM_1 14, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none
 
 // Each returns the pixels left over after its last whole group.
 __attribute__((target("ssse3"))) size_t swapGroupsOf16(uint8_t *rgb, const uint8_t *bgr, size_t count) {

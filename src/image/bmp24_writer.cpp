@@ -1,4 +1,4 @@
-#include "bmp24_writer.h"
+#include "image/bmp24_writer.h"
 
 #include <cstdio>
 

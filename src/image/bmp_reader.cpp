@@ -1,8 +1,9 @@
 // The BMP reader. The 54-byte header is read field by field; the pixel area, which is
-// nearly the whole file, is taken in blocks (pixel_area.h), each written into the record's
-// buffer turned from B G R into R G B as it is copied, so that the pixels cross memory once.
-// Every byte at or past the end of the file (or after a read error) counts as 0xFF, so a
-// file cut short still loads and its missing components come out 255.
+// nearly the whole file, is read in blocks (pixel_area.h) straight into the record's buffer
+// where it can be, and turned there from B G R into R G B while the block is still in the
+// cache. Every byte at or past the end of the file (or after a read error) counts as 0xFF, so
+// a file cut short, before or during the load, still loads and its missing components come
+// out 255.
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -22,13 +23,17 @@ namespace {
 
 FILE *bmpFile = nullptr;
 
-constexpr uint32_t kHeaderSize = 54;
+constexpr uint32_t headerSize = 54;
 // Largest buffer a record takes: its byte count must fit a signed 32-bit size.
-constexpr int64_t kMaxPixelBytes = INT32_MAX;
-// The pixel area is taken this many bytes at a time (whole rows where narrow rows are
-// padded): read through a buffer, a block this size stays in the cache between the read
-// and the swap.
-constexpr size_t kBlockBytes = 3 << 16;
+constexpr int64_t maxPixelBytes = INT32_MAX;
+// The pixel area is read this many bytes at a time (whole rows where narrow rows are padded):
+// a block this size stays in the cache between the read and the swap. The fuzzer's build
+// makes it small, so that inputs of a few KiB take every path.
+#ifndef BMP_READER_BLOCK_BYTES
+#define BMP_READER_BLOCK_BYTES (3 << 16)
+#endif
+constexpr size_t blockBytes = BMP_READER_BLOCK_BYTES;
+static_assert(blockBytes >= 3 * 4 + 3, "a block holds at least one padded row of 4 pixels");
 
 uint32_t readByte() {
   const int c = std::fgetc(bmpFile);
@@ -80,29 +85,24 @@ FILE *openRegularFile(const char *path) {
 }
 #endif
 
+// What the reader prints goes out at once, also into a file or a pipe, where the stream would
+// hold it until the program exits: a viewer that a signal ends still leaves its lines.
+void sendPrinted() { std::fflush(stdout); }
+
 void closeBmpFile() {
   std::fclose(bmpFile);
   bmpFile = nullptr;
 }
 
-// Reads and drops `count` bytes; stops early at the end of the file.
-void dropBytes(uint64_t count) {
-  char scratch[4096];
-  while (count > 0) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(count, sizeof scratch));
-    if (std::fread(scratch, 1, want, bmpFile) < want) return;
-    count -= want;
-  }
-}
-
-// Places `count` pixels at `rgb`, a block at a time, offering their own place as room to read
-// them into. False once the file has ended: the pixels that follow the end are then 0xFF.
+// Places `count` pixels at `rgb`, a block at a time, each read into its own place and swapped
+// there. False once the file has ended: the pixels that follow the end are then 0xFF.
 bool placePixels(PixelArea &area, uint8_t *rgb, size_t count) {
-  constexpr size_t kBlockPixels = kBlockBytes / 3;
+  constexpr size_t blockPixels = blockBytes / 3;
   for (size_t done = 0; done < count;) {
-    const size_t size = std::min(kBlockPixels, count - done);
+    const size_t size = std::min(blockPixels, count - done);
     uint8_t *place = rgb + 3 * done;
-    copySwappingRedAndBlue(place, area.next(3 * size, place), size);
+    area.readInto(place, 3 * size);
+    swapRedAndBlue(place, size);
     done += size;
     if (area.ended()) {
       std::memset(rgb + 3 * done, 0xFF, 3 * (count - done));
@@ -122,11 +122,11 @@ void readUnpaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols
 void readPaddedRowsInBlocks(PixelArea &area, uint8_t *pixels, size_t rows, size_t cols) {
   const size_t rowBytes = 3 * cols;
   const size_t fileRowBytes = rowBytes + cols % 4;
-  const size_t rowsPerBlock = kBlockBytes / fileRowBytes;
+  const size_t rowsPerBlock = blockBytes / fileRowBytes;
   size_t row = 0;
   while (row < rows && !area.ended()) {
     const size_t count = std::min(rowsPerBlock, rows - row);
-    const uint8_t *block = area.next(count * fileRowBytes);
+    const uint8_t *block = area.nextBlock(count * fileRowBytes);
     uint8_t *first = pixels + row * rowBytes;
     for (size_t i = 0; i < count; ++i)
       copySwappingRedAndBlue(first + i * rowBytes, block + i * fileRowBytes, cols);
@@ -142,19 +142,20 @@ void readWidePaddedRows(PixelArea &area, uint8_t *pixels, size_t rows, size_t co
   size_t row = 0;
   for (; row < rows && more; ++row) {
     more = placePixels(area, pixels + row * rowBytes, cols);
-    uint8_t padding[3];
-    if (more) area.next(cols % 4, padding);
+    if (more) area.skip(cols % 4);
     more = more && !area.ended();
   }
   std::memset(pixels + row * rowBytes, 0xFF, (rows - row) * rowBytes);
 }
 
-void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
+// The pixels follow the header, or, where the header's data offset lies past it, that offset
+// (a larger information header or a colour table comes between).
+void readPixels(uint8_t *pixels, size_t rows, size_t cols, uint32_t dataOffset) {
   const size_t fileRowBytes = 3 * cols + cols % 4;
-  PixelArea area(bmpFile, uint64_t{rows} * fileRowBytes, kBlockBytes);
+  PixelArea area(bmpFile, dataOffset > headerSize ? dataOffset - headerSize : 0, blockBytes);
   if (cols % 4 == 0)
     readUnpaddedRows(area, pixels, rows, cols);
-  else if (fileRowBytes <= kBlockBytes)
+  else if (fileRowBytes <= blockBytes)
     readPaddedRowsInBlocks(area, pixels, rows, cols);
   else
     readWidePaddedRows(area, pixels, rows, cols);
@@ -165,7 +166,7 @@ void readPixels(uint8_t *pixels, size_t rows, size_t cols) {
 int64_t pixelBytes(int32_t rows, int32_t cols) {
   if (rows < 0 || cols < 0) return -1;
   const int64_t count = int64_t{rows} * cols;  // at most 2^62, no overflow
-  return count > kMaxPixelBytes / 3 ? -1 : 3 * count;
+  return count > maxPixelBytes / 3 ? -1 : 3 * count;
 }
 
 // The buffer for `bytes` bytes of pixels (nullptr if -1 or out of memory), given the record's
@@ -202,6 +203,7 @@ bool BmpImage::loadBmp(const char *path) {
   const int32_t height = static_cast<int32_t>(readDword());
   std::printf("headersize:%d  rows=%d  cols=%d\n", static_cast<int32_t>(infoHeaderSize), height,
               width);
+  sendPrinted();
 
   readWord();  // colour planes
   const uint16_t bitsPerPixel = readWord();
@@ -209,6 +211,7 @@ bool BmpImage::loadBmp(const char *path) {
 
   if (bitsPerPixel != 24) {
     std::printf("A image nao e de 24 bits por pixel!\n");
+    sendPrinted();
     closeBmpFile();
     return false;
   }
@@ -218,13 +221,12 @@ bool BmpImage::loadBmp(const char *path) {
   cols = width;
   if (!pixels) {
     std::printf("Erro a reservar memoria!");
+    sendPrinted();
     closeBmpFile();
     return false;
   }
 
-  // A larger information header or a colour table sits between the header and the pixels.
-  if (dataOffset > kHeaderSize) dropBytes(dataOffset - kHeaderSize);
-  readPixels(pixels, static_cast<size_t>(rows), static_cast<size_t>(cols));
+  readPixels(pixels, static_cast<size_t>(rows), static_cast<size_t>(cols), dataOffset);
   closeBmpFile();
   return true;
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bmp24_writer.h"
+#include "image/bmp24_writer.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ struct TextureDesign {
   int arrows;       // side by side across the width
 };
 
-const TextureDesign kDesigns[] = {
+const TextureDesign designs[] = {
     {"zorv.bmp", 256, 256, {160, 0, 0}, {255, 230, 0}, 3},
     {"mandril.bmp", 512, 256, {0, 0, 160}, {0, 230, 255}, 4},
 };
 
-const Rgb kArrow = {255, 255, 255};
+const Rgb arrowColour = {255, 255, 255};
 
 uint8_t mix(uint8_t from, uint8_t to, double f) {
   return static_cast<uint8_t>(from + (to - from) * f + 0.5);
@@ -46,7 +46,7 @@ bool insideArrow(int x, int y, int cellWidth, int cellHeight) {
 Rgb texel(const TextureDesign &design, int x, int y) {
   const int cellWidth = design.width / design.arrows;
   if (x < cellWidth * design.arrows && insideArrow(x % cellWidth, y, cellWidth, design.height))
-    return kArrow;
+    return arrowColour;
   const double f = static_cast<double>(y) / (design.height - 1);
   return {mix(design.bottom.r, design.top.r, f), mix(design.bottom.g, design.top.g, f),
           mix(design.bottom.b, design.top.b, f)};
@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
     return 2;
   }
-  for (const TextureDesign &design : kDesigns) {
+  for (const TextureDesign &design : designs) {
     const std::string path = std::string(argv[1]) + "/" + design.fileName;
     const auto colourAt = [&design](int x, int y) { return texel(design, x, y); };
     if (!bmp24::writeFile(path, bmp24::encode(design.width, design.height, colourAt))) {

@@ -1,81 +1,120 @@
 #include "image/pixel_area.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
-// Mappings are POSIX's; Windows, which has its own, reads through the block.
+// POSIX reads at a position of their own (pread), which leaves the stream's buffer out of it:
+// the header's bytes in that buffer are read again from the file, as it stands now, from the
+// area's start. Elsewhere (Windows) the stream itself is read on.
 #if !defined(_WIN32) && defined(__has_include)
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#include <sys/stat.h>
-#define VIEWER_MAPPED_FILES 1
+#if __has_include(<unistd.h>)
+#include <sys/types.h>
+#include <unistd.h>
+#if defined(_POSIX_VERSION) && _POSIX_VERSION >= 200112L
+#define VIEWER_POSITIONED_READS 1
 #endif
 #endif
+#endif
+
+#ifdef VIEWER_POSITIONED_READS
 
 namespace {
 
-// Below this many bytes of pixels a mapping's set-up and tear-down cost more than reading
-// through the block (measured: about even at 1 MiB, the mapping a tenth faster at 3 MiB).
-constexpr uint64_t kMappedAreaBytes = uint64_t{2} << 20;
+// Where the stream stands, or -1.
+int64_t streamPosition(FILE *file) { return static_cast<int64_t>(ftello(file)); }
+
+constexpr uint64_t lastOffset = (uint64_t{1} << (8 * sizeof(off_t) - 1)) - 1;
+
+// Reads up to `size` bytes at `position`; a read the system cuts short (a signal, or a part of
+// the bytes) is taken up again. Fewer bytes only where the file ends or cannot be read.
+size_t readAt(int descriptor, uint64_t position, uint8_t *room, size_t size) {
+  size_t got = 0;
+  while (got < size && position + got <= lastOffset) {
+    const ssize_t n = pread(descriptor, room + got, size - got, static_cast<off_t>(position + got));
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return got;
+}
 
 }  // namespace
 
-PixelArea::PixelArea(FILE *file, uint64_t bytes, size_t blockBytes) : file_(file), blockBytes_(blockBytes) {
-  if (bytes >= kMappedAreaBytes) mapFile(bytes);
+// A header that met the end of the file leaves the whole area past it, even if the file has
+// grown since.
+PixelArea::PixelArea(FILE *file, uint64_t skip, size_t blockBytes)
+    : file_(file), blockBytes_(blockBytes), ended_(std::feof(file) || std::ferror(file)) {
+  const int64_t start = streamPosition(file);
+  if (start < 0) ended_ = true;
+  position_ = static_cast<uint64_t>(std::max<int64_t>(start, 0)) + skip;
 }
 
-PixelArea::~PixelArea() {
-#ifdef VIEWER_MAPPED_FILES
-  if (mapping_) munmap(mapping_, mappingBytes_);
-#endif
+size_t PixelArea::readFile(uint8_t *room, size_t size) {
+  const size_t got = readAt(fileno(file_), position_, room, size);
+  position_ += got;
+  return got;
 }
 
-// Maps the file from its start (a mapping starts on a page) up to the end of the area, or of
-// the file if that comes first. Without a mapping the area is read through the block.
-void PixelArea::mapFile(uint64_t bytes) {
-#ifdef VIEWER_MAPPED_FILES
-  const int descriptor = fileno(file_);
-  struct stat info;
-  const off_t start = ftello(file_);
-  if (start < 0 || fstat(descriptor, &info) != 0 || info.st_size <= start) return;
-  const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(info.st_size), start + bytes);
-  if (end > SIZE_MAX) return;
-  void *mapping = mmap(nullptr, static_cast<size_t>(end), PROT_READ, MAP_PRIVATE, descriptor, 0);
-  if (mapping == MAP_FAILED) return;
-  mapping_ = mapping;
-  mappingBytes_ = static_cast<size_t>(end);
-  unread_ = static_cast<const uint8_t *>(mapping) + start;
-  unreadBytes_ = mappingBytes_ - static_cast<size_t>(start);
+void PixelArea::skip(size_t size) { position_ += size; }
+
 #else
-  (void)bytes;
-#endif
-}
 
-const uint8_t *PixelArea::next(size_t size, uint8_t *room) {
-  if (unread_ && size <= unreadBytes_) {
-    const uint8_t *bytes = unread_;
-    unread_ += size;
-    unreadBytes_ -= size;
-    return bytes;
-  }
-  if (!room) {
-    if (!block_) block_.reset(new uint8_t[blockBytes_]);
-    room = block_.get();
-  }
-  return readInto(room, size);
-}
+namespace {
 
-// `room` gets what the file (or the rest of the mapping) still gives, then 0xFF.
-const uint8_t *PixelArea::readInto(uint8_t *room, size_t size) {
+// Reads up to `size` bytes on from where the stream stands; a read that a signal cut short
+// is taken up again. Fewer bytes only where the file ends or cannot be read.
+size_t readStream(FILE *file, uint8_t *room, size_t size) {
   size_t got = 0;
-  if (unread_) {
-    got = unreadBytes_;
-    std::memcpy(room, unread_, got);
-    unreadBytes_ = 0;
-  } else {
-    got = std::fread(room, 1, size, file_);
+  for (;;) {
+    got += std::fread(room + got, 1, size - got, file);
+    if (got == size || !std::ferror(file) || errno != EINTR) return got;
+    std::clearerr(file);
   }
+}
+
+}  // namespace
+
+PixelArea::PixelArea(FILE *file, uint64_t skip, size_t blockBytes)
+    : file_(file), blockBytes_(blockBytes), ended_(std::feof(file) || std::ferror(file)) {
+  // The bytes passed over are read and dropped: a stream need not be able to seek.
+  uint8_t scratch[4096];
+  while (skip > 0 && !ended_) {
+    const size_t size = static_cast<size_t>(std::min<uint64_t>(skip, sizeof scratch));
+    ended_ = readFile(scratch, size) < size;
+    skip -= size;
+  }
+}
+
+size_t PixelArea::readFile(uint8_t *room, size_t size) {
+  const size_t got = readStream(file_, room, size);
+  position_ += got;
+  return got;
+}
+
+void PixelArea::skip(size_t size) {
+  uint8_t scratch[16];
+  while (size > 0 && !ended_) {
+    const size_t part = std::min(size, sizeof scratch);
+    ended_ = readFile(scratch, part) < part;
+    size -= part;
+  }
+}
+
+#endif
+
+// Once the file has ended nothing more is read from it: a file that grows after its end was
+// seen must not put its new bytes after the 0xFF of the old end.
+void PixelArea::readInto(uint8_t *room, size_t size) {
+  const size_t got = ended_ ? 0 : readFile(room, size);
   std::memset(room + got, 0xFF, size - got);
   if (got < size) ended_ = true;
-  return room;
+}
+
+const uint8_t *PixelArea::nextBlock(size_t size) {
+  if (!block_) block_.reset(new uint8_t[blockBytes_]);
+  readInto(block_.get(), size);
+  return block_.get();
 }

@@ -4,15 +4,15 @@
 
 namespace {
 
-const char *const kFirstImageFile = "zorv.bmp";
-const char *const kSecondImageFile = "mandril.bmp";
+const char *const firstImageFile = "zorv.bmp";
+const char *const secondImageFile = "mandril.bmp";
 
 }  // namespace
 
 // The load results are not looked at: each texture is made from whatever the record holds.
 void createSceneTextures() {
-  sharedImage.loadBmp(kFirstImageFile);
+  sharedImage.loadBmp(firstImageFile);
   sharedImage.makeTexture(TEXTURE_FIRST);
-  sharedImage.loadBmp(kSecondImageFile);
+  sharedImage.loadBmp(secondImageFile);
   sharedImage.makeTexture(TEXTURE_SECOND);
 }

@@ -5,7 +5,7 @@
 namespace glui_detail {
 namespace {
 
-void *const kLabelFont = GLUT_BITMAP_HELVETICA_12;
+void *const labelFont = GLUT_BITMAP_HELVETICA_12;
 
 // Lines through pixel centres, so that every line covers whole pixels.
 void line(float x0, float y0, float x1, float y1) {
@@ -46,13 +46,13 @@ void fillRect(const Rect &rect, const float rgb[3]) {
 }
 
 void drawBevel(const Rect &rect, Relief relief) {
-  static_assert(kBevel == 2, "the bevel is drawn as two edge pairs");
+  static_assert(bevel == 2, "the bevel is drawn as two edge pairs");
   if (relief == Relief::raised) {
-    edgePair(rect, 0, colours::kHighlight, colours::kDarkShadow);
-    edgePair(rect, 1, colours::kPanel, colours::kShadow);
+    edgePair(rect, 0, colours::highlight, colours::darkShadow);
+    edgePair(rect, 1, colours::panel, colours::shadow);
   } else {
-    edgePair(rect, 0, colours::kShadow, colours::kHighlight);
-    edgePair(rect, 1, colours::kDarkShadow, colours::kPanel);
+    edgePair(rect, 0, colours::shadow, colours::highlight);
+    edgePair(rect, 1, colours::darkShadow, colours::panel);
   }
 }
 
@@ -61,16 +61,16 @@ void drawFocusFrame(const Rect &rect) {
   glEnable(GL_LINE_STIPPLE);
   glLineStipple(1, 0x5555);
   const Rect frame{rect.x - 2, rect.y - 2, rect.width + 4, rect.height + 4};
-  edgePair(frame, 0, colours::kText, colours::kText);
+  edgePair(frame, 0, colours::text, colours::text);
   glPopAttrib();
 }
 
 void drawLabel(const std::string &text, const Rect &control) {
   const int x = control.x + (control.width - labelWidth(text)) / 2;
-  const int baseline = control.y + control.height + kLabelGap + kLabelBaseline;
-  glColor3fv(colours::kText);
+  const int baseline = control.y + control.height + labelGap + labelBaseline;
+  glColor3fv(colours::text);
   glRasterPos2i(x, baseline);
-  for (const char c : text) glutBitmapCharacter(kLabelFont, static_cast<unsigned char>(c));
+  for (const char c : text) glutBitmapCharacter(labelFont, static_cast<unsigned char>(c));
 }
 
 void drawArrow(const Rect &rect, bool up, const float rgb[3]) {
@@ -95,10 +95,10 @@ void drawArrow(const Rect &rect, bool up, const float rgb[3]) {
 
 void drawVerticalBar(int x, int top, int bottom) {
   glBegin(GL_LINES);
-  glColor3fv(colours::kShadow);
+  glColor3fv(colours::shadow);
   line(static_cast<float>(x), static_cast<float>(top), static_cast<float>(x),
        static_cast<float>(bottom));
-  glColor3fv(colours::kHighlight);
+  glColor3fv(colours::highlight);
   line(static_cast<float>(x + 1), static_cast<float>(top), static_cast<float>(x + 1),
        static_cast<float>(bottom));
   glEnd();
@@ -106,7 +106,7 @@ void drawVerticalBar(int x, int top, int bottom) {
 
 int labelWidth(const std::string &text) {
   int width = 0;
-  for (const char c : text) width += glutBitmapWidth(kLabelFont, static_cast<unsigned char>(c));
+  for (const char c : text) width += glutBitmapWidth(labelFont, static_cast<unsigned char>(c));
   return width;
 }
 

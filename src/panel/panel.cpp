@@ -9,8 +9,8 @@
 namespace glui_detail {
 namespace {
 
-constexpr unsigned char kTab = '\t';
-constexpr int kEmptyPanelHeight = panelHeight(0);
+constexpr unsigned char tabKey = '\t';
+constexpr int emptyPanelHeight = panelHeight(0);
 
 Modifiers modifiersHeld() {
   const int held = glutGetModifiers();
@@ -23,8 +23,8 @@ Panel::Panel(int parentWindow, int parentWidth, int parentHeight)
     : parentWindow_(parentWindow),
       width_(parentWidth),
       parentHeight_(parentHeight),
-      height_(kEmptyPanelHeight),
-      windowHeight_(kEmptyPanelHeight) {
+      height_(emptyPanelHeight),
+      windowHeight_(emptyPanelHeight) {
   columns_.emplace_back();
   openWindow();
 }
@@ -59,21 +59,21 @@ void Panel::startColumn(bool withBar) {
 // from top to bottom with their labels under them; the panel is as high as the tallest
 // column needs.
 void Panel::layOut() {
-  int x = kMargin;
+  int x = margin;
   size_t tallest = 0;
   for (size_t c = 0; c < columns_.size(); ++c) {
     Column &column = columns_[c];
     if (c > 0) {
-      column.barX = x + kColumnGap / 2 - 1;
-      x += kColumnGap;
+      column.barX = x + columnGap / 2 - 1;
+      x += columnGap;
     }
-    int columnWidth = kControlSize;
+    int columnWidth = controlSize;
     for (const auto &control : column.controls)
       columnWidth = std::max(columnWidth, labelWidth(control->label()));
-    int y = kMargin;
+    int y = margin;
     for (const auto &control : column.controls) {
-      control->place({x + (columnWidth - kControlSize) / 2, y, kControlSize, kControlSize});
-      y += kControlSize + kLabelGap + kLabelHeight + kControlGap;
+      control->place({x + (columnWidth - controlSize) / 2, y, controlSize, controlSize});
+      y += controlSize + labelGap + labelHeight + controlGap;
     }
     tallest = std::max(tallest, column.controls.size());
     x += columnWidth;
@@ -119,10 +119,10 @@ void Panel::display() {
 
   setPixelProjection(width_, height_);
   const Rect whole{0, 0, width_, height_};
-  fillRect(whole, colours::kPanel);
+  fillRect(whole, colours::panel);
   drawBevel(whole, Relief::raised);
   for (const Column &column : columns_)
-    if (column.barBefore) drawVerticalBar(column.barX, kMargin, height_ - kMargin);
+    if (column.barBefore) drawVerticalBar(column.barX, margin, height_ - margin);
   drawControls();
   glutSwapBuffers();
 }
@@ -166,7 +166,7 @@ void Panel::motion(int x, int y) {
 }
 
 void Panel::keyboard(unsigned char key) {
-  if (key == kTab && captured_ == nullptr) moveFocusOn();
+  if (key == tabKey && captured_ == nullptr) moveFocusOn();
 }
 
 void Panel::idle() {
@@ -190,7 +190,7 @@ void Panel::valueChanged(const Control &control) {
 }
 
 void Panel::postOwedRedrawWhenDue() {
-  if (glutGet(GLUT_ELAPSED_TIME) - drawnAtMs_ < kOwnMotionRedrawIntervalMs) return;
+  if (glutGet(GLUT_ELAPSED_TIME) - drawnAtMs_ < ownMotionRedrawIntervalMs) return;
   glutPostWindowRedisplay(window_);
 }
 

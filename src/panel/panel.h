@@ -15,7 +15,7 @@ namespace glui_detail {
 // A control that moves by itself (the spinning ball) changes on every idle pass, far more
 // often than a screen shows pictures, and each drawing of the panel costs a buffer swap.
 // The panel draws such motion at most this often, about thirty times a second.
-constexpr int kOwnMotionRedrawIntervalMs = 33;
+constexpr int ownMotionRedrawIntervalMs = 33;
 
 class Panel final : public GLUI, private ChangeListener {
 public:

@@ -8,38 +8,38 @@ namespace glui_detail {
 namespace {
 
 // The sphere's radius in the units of its viewport, which spans -1 to 1 inside the well's
-// bevel: kBallRadius pixels, as wide as the disc that a drag lifts the pointer onto.
-constexpr int kViewportHalf = kControlSize / 2 - kBevel;
-constexpr float kSphereRadius = static_cast<float>(kBallRadius) / kViewportHalf;
-constexpr int kSlices = 32;  // around the axis: 8 sectors
-constexpr int kStacks = 16;  // pole to pole: 4 bands
-constexpr float kPatternDark[3] = {0.20f, 0.35f, 0.80f};
-constexpr float kPatternLight[3] = {0.90f, 0.90f, 0.92f};
-constexpr GLfloat kLightDirection[4] = {-0.5f, 0.7f, 1.0f, 0.0f};
-constexpr GLfloat kLightAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-constexpr GLfloat kLightSpecular[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-constexpr double kPi = 3.14159265358979323846;
+// bevel: `ballRadius` pixels, as wide as the disc that a drag lifts the pointer onto.
+constexpr int viewportHalf = controlSize / 2 - bevel;
+constexpr float sphereRadius = static_cast<float>(ballRadius) / viewportHalf;
+constexpr int slices = 32;  // around the axis: 8 sectors
+constexpr int stacks = 16;  // pole to pole: 4 bands
+constexpr float patternDark[3] = {0.20f, 0.35f, 0.80f};
+constexpr float patternLight[3] = {0.90f, 0.90f, 0.92f};
+constexpr GLfloat lightDirection[4] = {-0.5f, 0.7f, 1.0f, 0.0f};
+constexpr GLfloat lightAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+constexpr GLfloat lightSpecular[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr double pi = 3.14159265358979323846;
 
 void spherePoint(int slice, int stack) {
-  const double around = 2.0 * kPi * slice / kSlices;
-  const double down = kPi * stack / kStacks;
+  const double around = 2.0 * pi * slice / slices;
+  const double down = pi * stack / stacks;
   const float nx = static_cast<float>(std::sin(down) * std::cos(around));
   const float ny = static_cast<float>(std::cos(down));
   const float nz = static_cast<float>(std::sin(down) * std::sin(around));
   glNormal3f(nx, ny, nz);
-  glVertex3f(kSphereRadius * nx, kSphereRadius * ny, kSphereRadius * nz);
+  glVertex3f(sphereRadius * nx, sphereRadius * ny, sphereRadius * nz);
 }
 
 // A checkerboard of sectors and bands, so that every turn of the ball shows. Each patch
 // is its own strip, so that smooth shading never blends two patches' colours.
 void patternedSphere() {
-  constexpr int kSlicesPerSector = 4, kStacksPerBand = 4;
-  for (int stack = 0; stack < kStacks; ++stack) {
-    for (int sector = 0; sector < kSlices / kSlicesPerSector; ++sector) {
-      const bool dark = (sector + stack / kStacksPerBand) % 2 == 0;
-      glColor3fv(dark ? kPatternDark : kPatternLight);
+  constexpr int slicesPerSector = 4, stacksPerBand = 4;
+  for (int stack = 0; stack < stacks; ++stack) {
+    for (int sector = 0; sector < slices / slicesPerSector; ++sector) {
+      const bool dark = (sector + stack / stacksPerBand) % 2 == 0;
+      glColor3fv(dark ? patternDark : patternLight);
       glBegin(GL_QUAD_STRIP);
-      for (int slice = sector * kSlicesPerSector; slice <= (sector + 1) * kSlicesPerSector; ++slice) {
+      for (int slice = sector * slicesPerSector; slice <= (sector + 1) * slicesPerSector; ++slice) {
         // Lower point first: the quads then wind anticlockwise seen from outside.
         spherePoint(slice, stack + 1);
         spherePoint(slice, stack);
@@ -60,7 +60,7 @@ RotationControl::RotationControl(std::string label, float *liveMatrix, int id,
 
 void RotationControl::press(int x, int y, Modifiers) {
   const Rect &r = bounds();
-  trackball_.press({r.centreX(), r.centreY(), static_cast<double>(kBallRadius)}, x, y);
+  trackball_.press({r.centreX(), r.centreY(), static_cast<double>(ballRadius)}, x, y);
 }
 
 void RotationControl::drag(int x, int y) {
@@ -84,7 +84,7 @@ void RotationControl::storeRotation() {
 
 void RotationControl::draw(const DrawContext &context) const {
   const Rect &r = bounds();
-  fillRect(r, colours::kWell);
+  fillRect(r, colours::well);
   drawBevel(r, Relief::sunken);
   if (context.focused) drawFocusFrame(r);
 
@@ -92,8 +92,8 @@ void RotationControl::draw(const DrawContext &context) const {
   // panel draws flat after every control.
   glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT |
                GL_CURRENT_BIT | GL_POLYGON_BIT);
-  glViewport(r.x + kBevel, context.windowHeight - (r.y + r.height - kBevel), r.width - 2 * kBevel,
-             r.height - 2 * kBevel);
+  glViewport(r.x + bevel, context.windowHeight - (r.y + r.height - bevel), r.width - 2 * bevel,
+             r.height - 2 * bevel);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -102,9 +102,9 @@ void RotationControl::draw(const DrawContext &context) const {
   glPushMatrix();
   glLoadIdentity();
 
-  glLightfv(GL_LIGHT0, GL_POSITION, kLightDirection);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
-  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
+  glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);

@@ -164,7 +164,7 @@ bool Trackball::move(double pointerX, double pointerY, int timeMs) {
 
 void Trackball::release(int timeMs, float spinFactor) {
   spinFactor_ = spinFactor;
-  const bool inMotion = movedSinceIdlePass_ || timeMs - lastMoveMs_ <= kStillAfterMs;
+  const bool inMotion = movedSinceIdlePass_ || timeMs - lastMoveMs_ <= stillAfterMs;
   spinning_ = spinFactor > 0.0f && movedSincePress_ && inMotion;
 }
 
@@ -172,7 +172,7 @@ bool Trackball::spinStep() {
   if (!spinning_) return false;
   if (spinFactor_ != 1.0) {
     lastStep_ = scaledTurn(lastStep_, spinFactor_);
-    if (turnAngle(lastStep_) < kSmallestSpinStep) {
+    if (turnAngle(lastStep_) < smallestSpinStep) {
       spinning_ = false;
       return false;
     }

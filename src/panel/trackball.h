@@ -58,10 +58,10 @@ Quaternion fromColumnMajor(const float matrix[16]);
 // A release counts as "in motion" when the last pointer move was at most this long ago, or
 // when no idle pass has run since it: the event loop then handled the move and the release
 // in one go, however late it got to them on a busy machine.
-constexpr int kStillAfterMs = 100;
+constexpr int stillAfterMs = 100;
 
 // A damped spin ends once its step has shrunk below this angle (radians).
-constexpr double kSmallestSpinStep = 1e-6;
+constexpr double smallestSpinStep = 1e-6;
 
 class Trackball {
 public:

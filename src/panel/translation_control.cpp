@@ -5,7 +5,7 @@
 namespace glui_detail {
 namespace {
 
-constexpr float kArrow[3] = {0.15f, 0.15f, 0.15f};
+constexpr float arrowColour[3] = {0.15f, 0.15f, 0.15f};
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void TranslationControl::drag(int, int y) {
 
 void TranslationControl::draw(const DrawContext &context) const {
   const Rect &r = bounds();
-  fillRect(r, colours::kPanel);
+  fillRect(r, colours::panel);
   drawBevel(r, context.pressed ? Relief::sunken : Relief::raised);
   if (context.focused) drawFocusFrame(r);
 
@@ -37,8 +37,8 @@ void TranslationControl::draw(const DrawContext &context) const {
   const int left = r.x + (r.width - arrowWidth) / 2;
   const int shift = context.pressed ? 1 : 0;  // a pressed box's face sinks by a pixel
   const int middle = r.y + r.height / 2;
-  drawArrow({left + shift, middle - 4 - arrowHeight + shift, arrowWidth, arrowHeight}, true, kArrow);
-  drawArrow({left + shift, middle + 4 + shift, arrowWidth, arrowHeight}, false, kArrow);
+  drawArrow({left + shift, middle - 4 - arrowHeight + shift, arrowWidth, arrowHeight}, true, arrowColour);
+  drawArrow({left + shift, middle + 4 + shift, arrowWidth, arrowHeight}, false, arrowColour);
 }
 
 }  // namespace glui_detail

@@ -137,9 +137,9 @@ TEST(BmpModel, UnpaddedRowsCut) {
 
 namespace {
 
-// Pixel areas of 2 MiB and more are taken from a mapping of the file: cut near its start,
-// at block edges, inside a pixel and at its end, in each of the three row layouts.
-TEST(BmpModel, MappedAreasCut) {
+// Pixel areas of a few MiB, each many blocks: cut near their start, at block edges, inside a
+// pixel and at their end, in each of the three row layouts.
+TEST(BmpModel, LargeAreasCut) {
   struct Layout {
     int width, height;
     const char *label;

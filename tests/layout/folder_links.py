@@ -4,9 +4,9 @@
 Lists what each top-level folder takes from the others: the headers its sources include, the
 CMake targets it links or runs and the source paths its CMake files name, and the files of the
 project that its scripts run or read. With --check it exits 1 when src/ takes anything from
-outside src/ (the viewer stands alone), or when the checks (tests/, bench/, fuzz/, long_runs/,
-pages/) take anything from one another: what they share lives in harness/. The commands in
-tools/ may run any of them.
+outside src/ (the viewer stands alone), when the checks (tests/, bench/, fuzz/, long_runs/,
+pages/) take anything from one another: what they share lives in harness/, or when a folder's
+CMake changes a target that another folder declares. The commands in tools/ may run any of them.
 """
 import collections
 import os
@@ -50,10 +50,21 @@ def cmake_files(files):
     return [f for f in files if f.endswith(("CMakeLists.txt", ".cmake"))]
 
 
+def target_makers(files):
+    """add_library, add_executable and the project's functions that call one of them."""
+    makers = {"add_library", "add_executable"}
+    for f in cmake_files(files):
+        for m in re.finditer(r"\bfunction\(\s*(\w+)(.*?)\bendfunction\(", read(f), re.S):
+            if re.search(r"\badd_(?:library|executable)\(\s*\$\{", m.group(2)):
+                makers.add(m.group(1))
+    return makers
+
+
 def target_homes(files):
     homes = {}
+    makers = "|".join(sorted(target_makers(files)))
     for f in cmake_files(files):
-        for m in re.finditer(r"\b(?:add_library|add_executable|viewer_add_preload)\(\s*(\w+)", read(f)):
+        for m in re.finditer(r"\b(?:%s)\(\s*(\w+)" % makers, read(f)):
             homes[m.group(1)] = top(f)
     return homes
 
@@ -65,6 +76,9 @@ def cmake_links(files, homes):
             for word in m.group(1).split():
                 if word in homes:
                     yield f, homes[word], "links " + word
+        for m in re.finditer(r"\b(?:target_\w+|set_target_properties|add_dependencies)\(\s*(\w+)", text):
+            if homes.get(m.group(1), top(f)) != top(f):
+                yield f, homes[m.group(1)], "changes " + m.group(1)
         for m in re.finditer(r"add_dependencies\(\s*\w+([^)]*)\)", text):
             for word in m.group(1).split():
                 if word in homes:
@@ -72,8 +86,9 @@ def cmake_links(files, homes):
         for m in re.finditer(r"\$<TARGET_FILE:(\w+)>", text):
             if m.group(1) in homes:
                 yield f, homes[m.group(1)], "runs " + m.group(1)
-        for m in re.finditer(r"\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}/([\w.-]+)/([\w./-]*)", text):
-            yield f, m.group(1), "names " + m.group(1) + "/" + m.group(2)
+        for m in re.finditer(r"\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}/([\w.-]+)(/[\w./-]*)?", text):
+            folder = m.group(1) if m.group(2) or os.path.isdir(os.path.join(ROOT, m.group(1))) else "."
+            yield f, folder, "names " + m.group(1) + (m.group(2) or "")
 
 
 def header_homes(files):
@@ -132,11 +147,12 @@ def main():
         print(f"{a} -> {b}")
         for what in sorted(whats):
             print(f"    {what}")
-        if a == "src" or a in APART and b in APART:
+        if a == "src" or a in APART and b in APART or any(": changes " in w for w in whats):
             forbidden.append(f"{a} -> {b}")
     if "--check" in sys.argv[1:] and forbidden:
-        print("folder_links: src/ takes only from src/, and the checks share only through "
-              "harness/; these do not: " + ", ".join(forbidden), file=sys.stderr)
+        print("folder_links: src/ takes only from src/, the checks share only through harness/, "
+              "and no folder changes another's targets; these do not: " + ", ".join(forbidden),
+              file=sys.stderr)
         return 1
     return 0
 

@@ -180,7 +180,7 @@ TEST_F(TrackballTest, StartsFromTheRotationItIsGiven) {
 }
 
 TEST_F(TrackballTest, ReleaseInMotionSpinsByTheLastStepUndamped) {
-  flick(1010 + kStillAfterMs);
+  flick(1010 + stillAfterMs);
   ASSERT_TRUE(ball.spinning());
   const double before = turnAngle(ball.rotation());
   const double lastStep = std::asin(8.0 / 40.0) - std::asin(4.0 / 40.0);
@@ -191,13 +191,13 @@ TEST_F(TrackballTest, ReleaseInMotionSpinsByTheLastStepUndamped) {
 }
 
 TEST_F(TrackballTest, ReleaseAfterHoldingStillRests) {
-  flick(1010 + kStillAfterMs + 1);
+  flick(1010 + stillAfterMs + 1);
   EXPECT_FALSE(ball.spinning());
   EXPECT_FALSE(ball.spinStep());
 }
 
 TEST_F(TrackballTest, ReleaseHandledWithItsLastMoveSpinsHoweverLate) {
-  flick(1010 + 10 * kStillAfterMs, false);
+  flick(1010 + 10 * stillAfterMs, false);
   EXPECT_TRUE(ball.spinning());
 }
 

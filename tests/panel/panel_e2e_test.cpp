@@ -17,12 +17,12 @@
 
 namespace {
 
-using glui_detail::kBallRadius;
-using glui_detail::kBevel;
-using glui_detail::kColumnGap;
-using glui_detail::kControlSize;
-using glui_detail::kMargin;
-using glui_detail::kOwnMotionRedrawIntervalMs;
+using glui_detail::ballRadius;
+using glui_detail::bevel;
+using glui_detail::columnGap;
+using glui_detail::controlSize;
+using glui_detail::margin;
+using glui_detail::ownMotionRedrawIntervalMs;
 
 // The viewer's panel: one control in each column.
 constexpr int kPanelHeight = glui_detail::panelHeight(1);
@@ -63,11 +63,11 @@ protected:
 
   // Points on the screen.
   Point ballCentre() const {
-    return {panelRect_.x + kMargin + kControlSize / 2, panelRect_.y + kMargin + kControlSize / 2};
+    return {panelRect_.x + margin + controlSize / 2, panelRect_.y + margin + controlSize / 2};
   }
   Point zoomCentre() const {
-    return {panelRect_.x + kMargin + kControlSize + kColumnGap + kControlSize / 2,
-            panelRect_.y + kMargin + kControlSize / 2};
+    return {panelRect_.x + margin + controlSize + columnGap + controlSize / 2,
+            panelRect_.y + margin + controlSize / 2};
   }
   Point panelBackground() const { return {panelRect_.x + 300, panelRect_.y + 40}; }
   // A point of the main window above the panel, whatever its size is now.
@@ -287,7 +287,7 @@ TEST_P(BallDrag, TurnsTheFrontTowardsThePointer) {
   const std::vector<float> m = rotation();
   ASSERT_EQ(m.size(), 16u);
   const double travel = std::hypot(c.dx, c.dy);
-  const double angle = std::asin(travel / kBallRadius);
+  const double angle = std::asin(travel / ballRadius);
   // Column 2 (elements 8, 9, 10) is where +z goes: (dx, -dy) on screen, y up in GL.
   EXPECT_NEAR(m[8], std::sin(angle) * c.dx / travel, 1e-4) << c.name;
   EXPECT_NEAR(m[9], std::sin(angle) * -c.dy / travel, 1e-4) << c.name;
@@ -327,17 +327,17 @@ TEST_P(DragToTheDrawnRim, TurnsTheFrontByAQuarterTurn) {
   const e2e::Image panel = e2e::grab(panelWindow_);
   // In the panel's pixels: the ball's centre, and its well inside the bevel, in a corner
   // that the sphere leaves bare.
-  const int cx = kMargin + kControlSize / 2, cy = cx;
-  const e2e::Image::Pixel well = panel.at(kMargin + kBevel, kMargin + kBevel);
+  const int cx = margin + controlSize / 2, cy = cx;
+  const e2e::Image::Pixel well = panel.at(margin + bevel, margin + bevel);
   const auto onSphere = [&](int step) {
     const e2e::Image::Pixel p = panel.at(cx + step * c.dx, cy + step * c.dy);
     return p.r != well.r || p.g != well.g || p.b != well.b;
   };
   int ahead = 0, behind = 0;
-  while (ahead < kControlSize / 2 && onSphere(ahead + 1)) ++ahead;
-  while (behind < kControlSize / 2 && onSphere(-(behind + 1))) ++behind;
+  while (ahead < controlSize / 2 && onSphere(ahead + 1)) ++ahead;
+  while (behind < controlSize / 2 && onSphere(-(behind + 1))) ++behind;
   const int drawnRadius = (ahead + behind + 1) / 2;
-  ASSERT_GT(drawnRadius, kControlSize / 4) << "no sphere drawn in the ball's well";
+  ASSERT_GT(drawnRadius, controlSize / 4) << "no sphere drawn in the ball's well";
 
   const Point b = ballCentre();
   dragAndHold(line(b, {b.x + drawnRadius * c.dx, b.y + drawnRadius * c.dy}));
@@ -367,8 +367,8 @@ TEST_F(PanelHost, BallHeldStillAtTheReleaseRestsAndIsDrawnTurned) {
   const e2e::Image turned = e2e::grab(panelWindow_);
   ASSERT_EQ(turned.rgb.size(), before.rgb.size());
   int changed = 0;
-  for (int y = kMargin; y < kMargin + kControlSize; ++y)
-    for (int x = kMargin; x < kMargin + kControlSize; ++x)
+  for (int y = margin; y < margin + controlSize; ++y)
+    for (int x = margin; x < margin + controlSize; ++x)
       changed += before.at(x, y).b != turned.at(x, y).b ? 1 : 0;
   EXPECT_GT(changed, 100) << "the ball's pattern did not turn";
 }
@@ -435,7 +435,7 @@ TEST_F(PanelHost, SpinTurnsTheMatrixOnEveryPassAndDrawsTheBallAtItsOwnPace) {
   const long elapsedMs = last.elapsedMs - first.elapsedMs;
   const unsigned long drawings = last.panelDrawings - first.panelDrawings;
   EXPECT_GE(drawings, 1u) << "the spinning ball was not drawn in " << elapsedMs << " ms";
-  EXPECT_LE(drawings, static_cast<unsigned long>(elapsedMs / kOwnMotionRedrawIntervalMs + 1))
+  EXPECT_LE(drawings, static_cast<unsigned long>(elapsedMs / ownMotionRedrawIntervalMs + 1))
       << "in " << elapsedMs << " ms and " << last.passes - first.passes << " passes";
 }
 

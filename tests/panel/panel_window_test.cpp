@@ -273,12 +273,12 @@ TEST_F(PanelWindowTest, FirstDrawingFillsTheLaidOutPanel) {
   ASSERT_EQ(picture.height, kPanelHeight);
   const auto looks = [&](int x, int y, const float rgb[3]) { return shows(picture, x, y, rgb); };
   using namespace glui_detail;
-  EXPECT_TRUE(looks(0, 0, colours::kHighlight)) << "the panel's raised edge, top left";
-  EXPECT_TRUE(looks(400, kPanelHeight / 2, colours::kPanel)) << "the panel's background";
-  const int wellCorner = kMargin + kBevel;
-  EXPECT_TRUE(looks(wellCorner, wellCorner, colours::kWell)) << "the ball's well, top left";
-  const int ballCentre = kMargin + kControlSize / 2;
-  EXPECT_FALSE(looks(ballCentre, ballCentre, colours::kWell)) << "the sphere in the well";
+  EXPECT_TRUE(looks(0, 0, colours::highlight)) << "the panel's raised edge, top left";
+  EXPECT_TRUE(looks(400, kPanelHeight / 2, colours::panel)) << "the panel's background";
+  const int wellCorner = margin + bevel;
+  EXPECT_TRUE(looks(wellCorner, wellCorner, colours::well)) << "the ball's well, top left";
+  const int ballCentre = margin + controlSize / 2;
+  EXPECT_FALSE(looks(ballCentre, ballCentre, colours::well)) << "the sphere in the well";
 }
 
 // A control added after the panel has drawn grows the same window, whose GL context keeps
@@ -313,12 +313,12 @@ TEST_F(PanelWindowTest, GrowsAfterItsFirstDrawingInTheSameWindow) {
   const e2e::Image picture = e2e::grab(glXGetCurrentDrawable());
   ASSERT_EQ(picture.height, grown);
   using namespace glui_detail;
-  const int ballX = kMargin + kControlSize / 2;
-  const int firstY = kMargin + kControlSize / 2;
-  const int secondY = firstY + kControlSize + kLabelGap + kLabelHeight + kControlGap;
-  EXPECT_TRUE(shows(picture, kMargin + kBevel, kMargin + kBevel, colours::kWell));
-  EXPECT_FALSE(shows(picture, ballX, firstY, colours::kWell)) << "the first ball's sphere";
-  EXPECT_FALSE(shows(picture, ballX, secondY, colours::kWell)) << "the second ball's sphere";
+  const int ballX = margin + controlSize / 2;
+  const int firstY = margin + controlSize / 2;
+  const int secondY = firstY + controlSize + labelGap + labelHeight + controlGap;
+  EXPECT_TRUE(shows(picture, margin + bevel, margin + bevel, colours::well));
+  EXPECT_FALSE(shows(picture, ballX, firstY, colours::well)) << "the first ball's sphere";
+  EXPECT_FALSE(shows(picture, ballX, secondY, colours::well)) << "the second ball's sphere";
 }
 
 }  // namespace

@@ -101,13 +101,13 @@ protected:
     process.reset();
   }
 
-  // Starts the viewer in the temporary folder (no image files unless the test put some
-  // there) and waits for its window, its panel and a first drawn frame.
+  // Starts the viewer in `workingDir`, by default the temporary folder (no image files unless
+  // the test put some there), and waits for its window, its panel and a first drawn frame.
   void start(const std::string &argv0 = VIEWER_PATH) {
     start(e2e::viewerCommand(argv0), e2e::viewerTitle(argv0));
   }
   void start(const std::vector<std::string> &command, const std::string &title) {
-    process = std::make_unique<e2e::Process>(command, dir.path());
+    process = std::make_unique<e2e::Process>(command, workingDir.empty() ? dir.path() : workingDir);
     const std::optional<ViewerWindows> found = e2e::waitForViewer(title);
     ASSERT_TRUE(found) << "no window titled " << title << " with a panel that shows the ball and Zoom";
     viewer = *found;
@@ -162,6 +162,7 @@ protected:
   }
 
   e2e::TempFolder dir{"viewer-e2e"};
+  std::string workingDir;
   std::unique_ptr<e2e::Process> process;
   ViewerWindows viewer;
   View view;
@@ -361,9 +362,10 @@ TEST_F(Viewer, OnlyEscapeInTheMainWindowEndsIt) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
-// The pictures that the pixel comparison takes of one viewer.
+// The pictures that the pixel comparison takes of one viewer, and what it printed.
 struct Pictures {
   e2e::Image rest, zoomed, panel;
+  std::string printed;
 };
 
 class ViewerPixels : public Viewer {
@@ -380,7 +382,38 @@ protected:
     pictures.zoomed = settledScene();
     const std::optional<int> status = e2e::endWithEscape(viewer, *process);
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    pictures.printed = process->output();
     process.reset();
+  }
+
+  // Records the Linux build's viewer started in `linuxFolder`, then the tested one started in
+  // `testedFolder`, and holds the tested one's scene at rest and after a Zoom drag, all
+  // 500 x 420 pixels above the panel, and its panel to the Linux viewer's.
+  void expectTheLinuxViewersPixels(const std::string &linuxFolder, const std::vector<std::string> &command,
+                                   const std::string &title, const std::string &testedFolder,
+                                   Pictures &linuxViewer, Pictures &tested) {
+    workingDir = linuxFolder;
+    ASSERT_NO_FATAL_FAILURE(record({VIEWER_PATH}, VIEWER_PATH, linuxViewer));
+    const int rows = sceneRows();
+    workingDir = testedFolder;
+    ASSERT_NO_FATAL_FAILURE(record(command, title, tested));
+    ASSERT_EQ(sceneRows(), rows) << "the panels differ in height";
+    EXPECT_EQ(static_cast<long>(tested.rest.width) * rows, 210000);
+    const struct {
+      const char *what;
+      const e2e::Image &linuxViewer, &tested;
+      int rows;
+    } comparisons[] = {{"scene-at-rest", linuxViewer.rest, tested.rest, rows},
+                       {"scene-zoomed", linuxViewer.zoomed, tested.zoomed, rows},
+                       {"panel", linuxViewer.panel, tested.panel, linuxViewer.panel.height}};
+    for (const auto &c : comparisons) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(c.tested.height, c.linuxViewer.height);
+      const std::optional<long> differing = e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
+      ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows << " rows";
+      EXPECT_EQ(*differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
+      if (*differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
+    }
   }
 
   void keepBoth(const e2e::Image &linuxViewer, const e2e::Image &tested, const std::string &what) const {
@@ -396,26 +429,29 @@ protected:
 // Wine parks it in); on Linux it holds two runs of one viewer to each other.
 TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
   Pictures linuxViewer, tested;
-  ASSERT_NO_FATAL_FAILURE(record({VIEWER_PATH}, VIEWER_PATH, linuxViewer));
-  const int rows = sceneRows();
-  ASSERT_NO_FATAL_FAILURE(record(e2e::viewerCommand(VIEWER_PATH), e2e::viewerTitle(VIEWER_PATH), tested));
-  ASSERT_EQ(sceneRows(), rows) << "the panels differ in height";
-  EXPECT_EQ(static_cast<long>(tested.rest.width) * rows, 210000);
-  const struct {
-    const char *what;
-    const e2e::Image &linuxViewer, &tested;
-    int rows;
-  } comparisons[] = {{"scene-at-rest", linuxViewer.rest, tested.rest, rows},
-                     {"scene-zoomed", linuxViewer.zoomed, tested.zoomed, rows},
-                     {"panel", linuxViewer.panel, tested.panel, linuxViewer.panel.height}};
-  for (const auto &c : comparisons) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.tested.height, c.linuxViewer.height);
-    const std::optional<long> differing = e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
-    ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows << " rows";
-    EXPECT_EQ(*differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
-    if (*differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
-  }
+  expectTheLinuxViewersPixels(dir.path(), e2e::viewerCommand(VIEWER_PATH),
+                              e2e::viewerTitle(VIEWER_PATH), dir.path(), linuxViewer, tested);
+}
+
+// A release's folder as a person unpacks it, named in VIEWER_RELEASE_DIR (tools/make-release
+// --check unpacks each package and names it; under Wine VIEWER_WINE_EXE is its viewer.exe).
+// Started as a person starts it, ./viewer in that folder, or viewer.exe with that folder as
+// its working directory as a double-click starts it, the viewer reads the two textures beside
+// it, prints both headers and draws, textured, the pixels this build's viewer draws in its
+// run/ folder.
+TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures) {
+  const char *release = std::getenv("VIEWER_RELEASE_DIR");
+  if (!release || !*release)
+    GTEST_SKIP() << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
+                                                      e2e::viewerTitle("./viewer"), release,
+                                                      linuxViewer, tested));
+  // make_textures' two pictures: zorv.bmp 256 x 256, mandril.bmp 512 x 256.
+  const std::string headers = "Cabecalho:BM\nheadersize:40  rows=256  cols=256\n"
+                              "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
+  EXPECT_EQ(linuxViewer.printed, headers);
+  EXPECT_EQ(tested.printed, e2e::asPrinted(headers));
 }
 
 }  // namespace
