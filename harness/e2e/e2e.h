@@ -120,9 +120,9 @@ std::vector<WindowId> parkedWindows();
 // windows (redirected through the Composite extension).
 Image grabOwn(WindowId window);
 
-// A screenshot of `window` once two taken `gap` apart agree on their first `rows` rows: the
-// picture at rest. Nullopt when none agree within `bound`.
-std::optional<Image> settledPicture(WindowId window, int rows, Millis gap = Millis(0),
+// A screenshot of `window` once successive ones taken `gap` apart have agreed three times in a
+// row on their first `rows` rows: the picture at rest. Nullopt when they do not within `bound`.
+std::optional<Image> settledPicture(WindowId window, int rows, Millis gap = Millis(20),
                                     Millis bound = kWaitBound);
 
 // A number as one of xdotool's arguments.

@@ -89,14 +89,18 @@ std::optional<long> differingPixels(const Image &a, const Image &b, int channelT
 }
 
 std::optional<Image> settledPicture(WindowId window, int rows, Millis gap, Millis bound) {
+  // Two grabs can agree only because the viewer, starved on a busy machine, drew nothing
+  // between them; a picture that stays the same over several gaps in a row is at rest.
+  constexpr int agreeingGrabs = 3;
   Image last = grab(window), now;
+  int agreed = 0;
   const bool settled = waitUntil(
       [&] {
         std::this_thread::sleep_for(gap);
         now = grab(window);
-        const bool same = sameRows(now, last, rows);
+        agreed = sameRows(now, last, rows) ? agreed + 1 : 0;
         last = now;
-        return same;
+        return agreed == agreeingGrabs;
       },
       bound);
   if (!settled) return std::nullopt;
