@@ -30,11 +30,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "image/bmp_image.h"
 #include "image/pixel_buffer.h"
+#include "temp_folder.h"
 #include "test_bmp.h"
 
 namespace {
@@ -224,40 +227,26 @@ const Loader *loaderNamed(const std::string &name) {
   return nullptr;
 }
 
-// The test files in a private folder, removed when the run ends.
-class TestFiles {
-public:
-  TestFiles() {
-    if (!mkdtemp(dir_)) std::perror("mkdtemp");
-  }
-  ~TestFiles() {
-    for (int size : kSizes) unlink(fileFor(dir_, size).c_str());
-    rmdir(dir_);
-  }
-  bool write(int size) const { return writeTestBmp(fileFor(dir_, size), size, size); }
-  std::string dir() const { return dir_; }
-
-private:
-  char dir_[32] = "/tmp/bench_bmp_XXXXXX";
-};
-
-int usage(const char *program) {
-  std::fprintf(stderr, "usage: %s [--rounds N] | --only LOADER SIZE COUNT\n", program);
-  return 2;
-}
-
 }  // namespace
 
+// With --only, LOADER loads the test file of SIZE COUNT times, for a profiler to count.
 int main(int argc, char **argv) {
-  const bool only = argc == 5 && std::string(argv[1]) == "--only";
-  if (!only && argc != 1 && !(argc == 3 && std::string(argv[1]) == "--rounds")) return usage(argv[0]);
-  const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
-  if (rounds <= 0) return usage(argv[0]);
+  int rounds = 15;
+  const Loader *loader = nullptr;
+  command_line::CommandLine commandLine({{"rounds", "N", command_line::wholeNumberInto(rounds, 1)},
+                                         {"only", "LOADER", [&loader](const char *name) {
+                                            return (loader = loaderNamed(name)) != nullptr;
+                                          }}},
+                                        "[SIZE COUNT]");
+  const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 2);
+  const bool only = loader != nullptr;
+  if (operands.size() != (only ? 2u : 0u)) commandLine.refuse();
 
-  TestFiles files;
+  // The test files in a private folder, removed when the run ends.
+  const e2e::TempFolder files{"bench_bmp"};
   for (int size : kSizes)
-    if (!files.write(size)) {
-      std::fprintf(stderr, "cannot write %s\n", fileFor(files.dir(), size).c_str());
+    if (!writeTestBmp(fileFor(files.path(), size), size, size)) {
+      std::fprintf(stderr, "cannot write %s\n", fileFor(files.path(), size).c_str());
       return 1;
     }
 
@@ -268,14 +257,14 @@ int main(int argc, char **argv) {
   bool agree = true;
   Rounds micros;
   if (only) {
-    const Loader *loader = loaderNamed(argv[2]);
-    if (!loader) return usage(argv[0]);
-    const std::string path = fileFor(files.dir(), std::atoi(argv[3]));
-    if (fileBytes(path) == 0) return usage(argv[0]);
-    for (long i = std::atol(argv[4]); i > 0; --i) loader->load(path);
+    const std::optional<long> size = command_line::wholeNumber(operands[0].c_str());
+    const std::optional<long> count = command_line::wholeNumber(operands[1].c_str());
+    const std::string path = fileFor(files.path(), size ? static_cast<int>(*size) : 0);
+    if (!count || fileBytes(path) == 0) commandLine.refuse();
+    for (long i = *count; i > 0; --i) loader->load(path);
   } else {
-    for (int size : kSizes) agree = loadersAgree(fileFor(files.dir(), size)) && agree;
-    micros = timeRounds(files.dir(), rounds);
+    for (int size : kSizes) agree = loadersAgree(fileFor(files.path(), size)) && agree;
+    micros = timeRounds(files.path(), rounds);
   }
   std::fflush(stdout);
   dup2(realStdout, STDOUT_FILENO);

@@ -29,7 +29,7 @@ public:
 
 private:
   // In this order, so that the program has ended before its log and the log's folder go.
-  TempFolder folder_;
+  e2e::TempFolder folder_;
   SwapLog log_;
   std::unique_ptr<e2e::Process> process_;
 };

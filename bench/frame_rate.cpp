@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "counted_program.h"
 #include "medians.h"
 #include "viewer_windows.h"
@@ -48,7 +49,7 @@ bool warmUp(CountedProgram &program) {
 
 // A quick horizontal flick across the ball: released while moving, it keeps spinning, which
 // shows as the panel redrawing the turning ball on its own.
-bool startSpin(const viewer_test::ViewerWindows &windows, CountedProgram &viewer) {
+bool startSpin(const e2e::ViewerWindows &windows, CountedProgram &viewer) {
   const int x = windows.ballX(), y = windows.ballY();
   e2e::drag(x - 16, y, x + 16, y - 4, 8);
   std::optional<Tick> a = viewer.freshTick();
@@ -79,10 +80,9 @@ void printRow(const char *name, const Rates &r, double bareFps, const char *targ
 
 Options parse(int argc, char **argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--rounds")) o.rounds = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::max(0.3, std::atof(argv[i + 1]));
-  }
+  command_line::CommandLine({{"rounds", "N", command_line::wholeNumberInto(o.rounds, 1)},
+                             {"seconds", "SECONDS", command_line::numberInto(o.seconds, 0.3)}})
+      .parse(argc, argv);
   return o;
 }
 
@@ -94,8 +94,8 @@ int main(int argc, char **argv) {
   // Started one at a time, each stopped once warm, so that start-ups do not overlap.
   auto viewerProgram = std::make_unique<CountedProgram>(
       std::vector<std::string>{BenchPaths::viewer()}, BenchPaths::viewerRunDir());
-  const std::optional<viewer_test::ViewerWindows> windows =
-      viewer_test::waitForViewer(BenchPaths::viewer());
+  const std::optional<e2e::ViewerWindows> windows =
+      e2e::waitForViewer(BenchPaths::viewer());
   if (!windows || !warmUp(*viewerProgram)) {
     std::fprintf(stderr, "frame rate: the viewer did not show its window with its panel\n");
     return 1;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "counted_program.h"
 #include "image/bmp_image.h"
 #include "medians.h"
@@ -92,10 +93,9 @@ Cell medianCell(const std::vector<Cell> &runs) {
 int main(int argc, char **argv) {
   double seconds = 2.0;
   int rounds = 3;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--seconds")) seconds = std::max(0.5, std::atof(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
-  }
+  command_line::CommandLine({{"seconds", "SECONDS", command_line::numberInto(seconds, 0.5)},
+                             {"rounds", "N", command_line::wholeNumberInto(rounds, 1)}})
+      .parse(argc, argv);
 
   std::map<int, std::string> dirs;
   std::map<int, std::vector<double>> loadRuns;

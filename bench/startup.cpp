@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "counted_program.h"
 #include "medians.h"
 
@@ -48,8 +49,8 @@ std::optional<Startup> timeToFirstFrame(const std::string &program) {
 
 int main(int argc, char **argv) {
   int rounds = 10;
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
+  command_line::CommandLine({{"rounds", "N", command_line::wholeNumberInto(rounds, 1)}})
+      .parse(argc, argv);
 
   const std::vector<std::pair<const char *, std::string>> programs = {
       {"bare glut", BenchPaths::bareGlut()},

@@ -84,6 +84,12 @@ std::optional<Image> readPng(const std::string &path);
 // the picture's path, or nullopt when it was not written.
 std::optional<std::string> keepPicture(const Image &image, const std::string &name);
 
+// How far apart two pixels are: their three channels' differences added up, or the largest of
+// the three.
+enum class PixelMeasure { summed, largestChannel };
+// True when `a` and `b` are further apart than `tolerance` by `measure`.
+bool pixelsDiffer(Image::Pixel a, Image::Pixel b, int tolerance, PixelMeasure measure);
+
 // True when both screenshots are as wide and their first `rows` rows are the same byte for
 // byte (false when either is lower than `rows` or `rows` is negative): whether the top part
 // of a window, such as a scene above a panel, changed between two screenshots.
@@ -113,6 +119,14 @@ std::vector<WindowId> parkedWindows();
 // for a window off the screen, whose contents the server keeps, as it does for Wine's parked
 // windows (redirected through the Composite extension).
 Image grabOwn(WindowId window);
+
+// A screenshot of `window` once successive ones taken `gap` apart have agreed three times in a
+// row on their first `rows` rows: the picture at rest. Nullopt when they do not within `bound`.
+std::optional<Image> settledPicture(WindowId window, int rows, Millis gap = Millis(20),
+                                    Millis bound = kWaitBound);
+
+// A number as one of xdotool's arguments.
+inline std::string str(long value) { return std::to_string(value); }
 
 // Runs xdotool with these arguments and waits for it; true if it exited with 0.
 // Several xdotool commands may be chained in one call, as xdotool allows.

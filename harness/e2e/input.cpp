@@ -9,8 +9,6 @@
 namespace e2e {
 namespace {
 
-std::string str(int v) { return std::to_string(v); }
-
 void appendMove(std::vector<std::string> &args, int x, int y) {
   args.insert(args.end(), {"mousemove", str(x), str(y)});
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "temp_folder.h"
 
@@ -68,19 +69,42 @@ bool sameRows(const Image &a, const Image &b, int rows) {
   return std::equal(a.rgb.begin(), a.rgb.begin() + bytes, b.rgb.begin());
 }
 
+bool pixelsDiffer(Image::Pixel a, Image::Pixel b, int tolerance, PixelMeasure measure) {
+  const int r = std::abs(a.r - b.r), g = std::abs(a.g - b.g), bl = std::abs(a.b - b.b);
+  const int distance = measure == PixelMeasure::summed ? r + g + bl : std::max({r, g, bl});
+  return distance > tolerance;
+}
+
 std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance,
                                     int rows) {
   if (a.width != b.width || (rows < 0 && a.height != b.height)) return std::nullopt;
   if (rows < 0) rows = a.height;
   if (a.height < rows || b.height < rows) return std::nullopt;
-  const size_t bytes = static_cast<size_t>(rows) * a.width * 3;
   long differing = 0;
-  for (size_t at = 0; at < bytes; at += 3) {
-    bool differs = false;
-    for (size_t c = at; c < at + 3; ++c) differs |= std::abs(a.rgb[c] - b.rgb[c]) > channelTolerance;
-    differing += differs ? 1 : 0;
-  }
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < a.width; ++x)
+      differing += pixelsDiffer(a.at(x, y), b.at(x, y), channelTolerance,
+                                PixelMeasure::largestChannel);
   return differing;
+}
+
+std::optional<Image> settledPicture(WindowId window, int rows, Millis gap, Millis bound) {
+  // Two grabs can agree only because the viewer, starved on a busy machine, drew nothing
+  // between them; a picture that stays the same over several gaps in a row is at rest.
+  constexpr int agreeingGrabs = 3;
+  Image last = grab(window), now;
+  int agreed = 0;
+  const bool settled = waitUntil(
+      [&] {
+        std::this_thread::sleep_for(gap);
+        now = grab(window);
+        agreed = sameRows(now, last, rows) ? agreed + 1 : 0;
+        last = now;
+        return agreed == agreeingGrabs;
+      },
+      bound);
+  if (!settled) return std::nullopt;
+  return now;
 }
 
 }  // namespace e2e

@@ -8,14 +8,15 @@
 #include <random>
 #else
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // access
 #endif
 
+namespace e2e {
 namespace {
 
 #ifdef _WIN32
-// Windows has no /tmp: the fallback is a POSIX folder, so the user's own temporary folder
-// (%TMP%, %TEMP%) stands in for it.
-std::string baseFolder(const std::string &) {
+// Windows has no /tmp: the user's own temporary folder (%TMP%, %TEMP%) stands in for it.
+std::string baseFolder(TempFolder::Base) {
   const char *base = std::getenv("TMPDIR");
   return base && *base ? base : std::filesystem::temp_directory_path().string();
 }
@@ -32,9 +33,11 @@ std::string makeUniqueFolder(std::string pattern) {
   throw std::runtime_error("no new folder could be made for " + pattern);
 }
 #else
-std::string baseFolder(const std::string &fallback) {
-  const char *base = std::getenv("TMPDIR");
-  return base && *base ? base : fallback;
+std::string baseFolder(TempFolder::Base base) {
+  const char *chosen = std::getenv("TMPDIR");
+  if (chosen && *chosen) return chosen;
+  const bool memory = base == TempFolder::inMemory && access("/dev/shm", W_OK | X_OK) == 0;
+  return memory ? "/dev/shm" : "/tmp";
 }
 
 std::string makeUniqueFolder(std::string pattern) {
@@ -45,11 +48,13 @@ std::string makeUniqueFolder(std::string pattern) {
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string &prefix, const std::string &fallback)
-    : path_(makeUniqueFolder(baseFolder(fallback) + "/" + prefix + "-XXXXXX")) {}
+TempFolder::TempFolder(const std::string &prefix, Base base)
+    : path_(makeUniqueFolder(baseFolder(base) + "/" + prefix + "-XXXXXX")) {}
 
 TempFolder::~TempFolder() {
   if (kept_) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
+
+}  // namespace e2e

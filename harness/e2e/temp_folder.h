@@ -4,11 +4,17 @@
 
 #include <string>
 
+namespace e2e {
+
 class TempFolder {
 public:
-  // Made as BASE/`prefix`-XXXXXX, BASE being $TMPDIR, or `fallback` when $TMPDIR is unset
-  // or empty.
-  explicit TempFolder(const std::string &prefix, const std::string &fallback = "/tmp");
+  // Where the folder goes when $TMPDIR does not say: /tmp, or memory (/dev/shm) where there
+  // is one, for tests that write thousands of small files (there that takes a tenth of the
+  // time it takes on a disk). Windows has neither: its user's temporary folder serves.
+  enum Base { onDisk, inMemory };
+
+  // Made as BASE/`prefix`-XXXXXX.
+  explicit TempFolder(const std::string &prefix, Base base = onDisk);
   ~TempFolder();
   TempFolder(const TempFolder &) = delete;
   TempFolder &operator=(const TempFolder &) = delete;
@@ -24,3 +30,5 @@ private:
   std::string path_;
   bool kept_ = false;
 };
+
+}  // namespace e2e

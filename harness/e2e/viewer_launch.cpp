@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace viewer_test {
+namespace e2e {
 namespace {
 
 const char *wineExe() {
@@ -47,4 +47,4 @@ FrameOffset frameOffset() {
   return {4, 4 + 19};
 }
 
-}  // namespace viewer_test
+}  // namespace e2e

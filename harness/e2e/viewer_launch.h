@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace viewer_test {
+namespace e2e {
 
 bool underWine();
 
@@ -30,4 +30,4 @@ struct FrameOffset {
 };
 FrameOffset frameOffset();
 
-}  // namespace viewer_test
+}  // namespace e2e

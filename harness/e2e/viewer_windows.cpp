@@ -4,26 +4,25 @@
 #include <cstdlib>
 #include <vector>
 
-namespace viewer_test {
+namespace e2e {
 namespace {
 
-bool differsFrom(e2e::Image::Pixel p, e2e::Image::Pixel background) {
-  return std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-             std::abs(p.b - background.b) > 48;
+bool differsFrom(Image::Pixel p, Image::Pixel background) {
+  return pixelsDiffer(p, background, 48, PixelMeasure::summed);
 }
 
 }  // namespace
 
-std::optional<PanelControls> findControls(const e2e::Image &panel) {
+std::optional<PanelControls> findControls(const Image &panel) {
   if (panel.width < 40 || panel.height < 20) return std::nullopt;
-  const e2e::Image::Pixel background = panel.at(panel.width - 10, panel.height / 2);
+  const Image::Pixel background = panel.at(panel.width - 10, panel.height / 2);
   const int edge = 4, top = edge, bottom = panel.height * 7 / 10;
   auto columnDiffers = [&](int x) {
     for (int y = top; y < bottom; ++y)
       if (differsFrom(panel.at(x, y), background)) return true;
     return false;
   };
-  std::vector<e2e::Rect> blocks;
+  std::vector<Rect> blocks;
   for (int x = edge; x < panel.width - edge && blocks.size() < 2;) {
     if (!columnDiffers(x)) {
       ++x;
@@ -45,12 +44,12 @@ std::optional<PanelControls> findControls(const e2e::Image &panel) {
 }
 
 int ViewerWindows::panelBackgroundX() const {
-  const e2e::Rect &zoom = controls.zoom;
+  const Rect &zoom = controls.zoom;
   return panelRect.x + std::min(zoom.x + zoom.width + 40, panelRect.width - 10);
 }
 
-e2e::Image panelPicture(const ViewerWindows &viewer) {
-  return viewer.panelParked ? e2e::grabOwn(viewer.panel) : e2e::grab(viewer.panel);
+Image panelPicture(const ViewerWindows &viewer) {
+  return viewer.panelParked ? grabOwn(viewer.panel) : grab(viewer.panel);
 }
 
 namespace {
@@ -59,30 +58,30 @@ namespace {
 // controls. Under Wine the one child is Wine's own surface for the main window's drawing, as
 // large as the window, whose scene must not be taken for controls.
 bool findShownPanel(ViewerWindows &viewer) {
-  const std::vector<e2e::WindowId> children = e2e::childWindows(viewer.main);
+  const std::vector<WindowId> children = childWindows(viewer.main);
   if (children.size() != 1) return false;
-  if (e2e::rootGeometry(children[0]).height >= e2e::rootGeometry(viewer.main).height) return false;
-  const std::optional<PanelControls> controls = findControls(e2e::grab(children[0]));
+  if (rootGeometry(children[0]).height >= rootGeometry(viewer.main).height) return false;
+  const std::optional<PanelControls> controls = findControls(grab(children[0]));
   if (!controls) return false;
   viewer.panel = children[0];
   viewer.controls = *controls;
-  viewer.mainRect = e2e::rootGeometry(viewer.main);
-  viewer.panelRect = e2e::rootGeometry(viewer.panel);
+  viewer.mainRect = rootGeometry(viewer.main);
+  viewer.panelRect = rootGeometry(viewer.panel);
   return true;
 }
 
 // The panel as Wine draws it, parked off the screen; its input area is the main window's
 // bottom strip as wide and as high as it.
 bool findParkedPanel(ViewerWindows &viewer) {
-  for (const e2e::WindowId parked : e2e::parkedWindows()) {
-    const std::optional<PanelControls> controls = findControls(e2e::grabOwn(parked));
+  for (const WindowId parked : parkedWindows()) {
+    const std::optional<PanelControls> controls = findControls(grabOwn(parked));
     if (!controls) continue;
     viewer.panel = parked;
     viewer.controls = *controls;
     viewer.panelParked = true;
-    viewer.mainRect = e2e::rootGeometry(viewer.main);
-    const e2e::Rect own = e2e::rootGeometry(parked);
-    const e2e::Rect &main = viewer.mainRect;
+    viewer.mainRect = rootGeometry(viewer.main);
+    const Rect own = rootGeometry(parked);
+    const Rect &main = viewer.mainRect;
     viewer.panelRect = {main.x, main.y + main.height - own.height, own.width, own.height};
     return true;
   }
@@ -91,34 +90,34 @@ bool findParkedPanel(ViewerWindows &viewer) {
 
 }  // namespace
 
-std::optional<ViewerWindows> waitForViewer(const std::string &title, e2e::Millis bound) {
-  const std::optional<e2e::WindowId> main = e2e::findWindow(title, bound);
+std::optional<ViewerWindows> waitForViewer(const std::string &title, Millis bound) {
+  const std::optional<WindowId> main = findWindow(title, bound);
   if (!main) return std::nullopt;
   ViewerWindows viewer;
   viewer.main = *main;
-  if (!e2e::waitUntil([&] { return findShownPanel(viewer) || findParkedPanel(viewer); }, bound))
+  if (!waitUntil([&] { return findShownPanel(viewer) || findParkedPanel(viewer); }, bound))
     return std::nullopt;
   return viewer;
 }
 
 bool sceneKeepsChanging(const ViewerWindows &viewer, int changes) {
-  e2e::Image seen = e2e::grab(viewer.main);
+  Image seen = grab(viewer.main);
   for (int change = 0; change < changes; ++change) {
-    const e2e::Image last = seen;
-    const bool changed = e2e::waitUntil([&] {
-      seen = e2e::grab(viewer.main);
-      return !e2e::sameRows(seen, last, viewer.sceneRows());
+    const Image last = seen;
+    const bool changed = waitUntil([&] {
+      seen = grab(viewer.main);
+      return !sameRows(seen, last, viewer.sceneRows());
     });
     if (!changed) return false;
   }
   return true;
 }
 
-std::optional<int> endWithEscape(const ViewerWindows &viewer, e2e::Process &process,
-                                 e2e::Millis bound) {
-  e2e::keyAt(viewer.mainRect.x + viewer.mainRect.width / 2, viewer.mainRect.y + viewer.sceneRows() / 2,
+std::optional<int> endWithEscape(const ViewerWindows &viewer, Process &process,
+                                 Millis bound) {
+  keyAt(viewer.mainRect.x + viewer.mainRect.width / 2, viewer.mainRect.y + viewer.sceneRows() / 2,
              "Escape");
   return process.waitExit(bound);
 }
 
-}  // namespace viewer_test
+}  // namespace e2e

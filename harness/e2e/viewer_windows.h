@@ -9,25 +9,25 @@
 
 #include "e2e.h"
 
-namespace viewer_test {
+namespace e2e {
 
 // The ball and the Zoom control, in the panel's own coordinates.
 struct PanelControls {
-  e2e::Rect ball, zoom;
+  Rect ball, zoom;
 };
 
 // Found on a screenshot of the panel: the first two blocks of columns that differ from its
 // background above the label line, left to right (the bevelled edge left out). Nothing while
 // the panel is too small to hold them, as it may be just after it is mapped.
-std::optional<PanelControls> findControls(const e2e::Image &panel);
+std::optional<PanelControls> findControls(const Image &panel);
 
 // Wine 8 does not show a GL child window in its parent: it draws the panel into a window of
-// its own parked off the screen (e2e::parkedWindows), and the main window's X window keeps
+// its own parked off the screen (parkedWindows), and the main window's X window keeps
 // the panel's place black. Input still goes by the main window's area, so the panel is worked
 // where the viewer places it, along the main window's bottom, and read from the parked window.
 struct ViewerWindows {
-  e2e::WindowId main = 0, panel = 0;  // panel: the X window that holds the panel's pixels
-  e2e::Rect mainRect, panelRect;      // root coordinates when found; the panel's input area
+  WindowId main = 0, panel = 0;  // panel: the X window that holds the panel's pixels
+  Rect mainRect, panelRect;      // root coordinates when found; the panel's input area
   PanelControls controls;
   bool panelParked = false;
 
@@ -43,12 +43,12 @@ struct ViewerWindows {
 };
 
 // The panel's pixels, from the screen or, when parked, from its own window.
-e2e::Image panelPicture(const ViewerWindows &viewer);
+Image panelPicture(const ViewerWindows &viewer);
 
 // Waits for the window titled `title`, its one subwindow (the panel) and both controls.
 // The panel may be mapped before it has its final size; it has it once it shows its controls.
 std::optional<ViewerWindows> waitForViewer(const std::string &title,
-                                           e2e::Millis bound = e2e::kWaitBound);
+                                           Millis bound = kWaitBound);
 
 // Waits until the scene (the rows above the panel) has changed `changes` times in a row:
 // the viewer is still drawing a moving scene.
@@ -56,7 +56,7 @@ bool sceneKeepsChanging(const ViewerWindows &viewer, int changes = 2);
 
 // Types Escape over the middle of the scene and waits for the process to end; its wait
 // status, or nothing if it still runs after `bound`.
-std::optional<int> endWithEscape(const ViewerWindows &viewer, e2e::Process &process,
-                                 e2e::Millis bound = e2e::kWaitBound);
+std::optional<int> endWithEscape(const ViewerWindows &viewer, Process &process,
+                                 Millis bound = kWaitBound);
 
-}  // namespace viewer_test
+}  // namespace e2e

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-namespace reliability {
+namespace long_runs {
 
 MemoryTrend trendOf(const std::vector<long> &readings) {
   std::vector<long> read;
-  std::copy_if(readings.begin(), readings.end(), std::back_inserter(read),
-               [](long kib) { return kib >= 0; });
+  for (const long kib : readings)
+    if (kib >= 0) read.push_back(kib);
   MemoryTrend trend;
   const size_t third = read.size() / 3;
   if (third == 0) return trend;
@@ -16,4 +16,4 @@ MemoryTrend trendOf(const std::vector<long> &readings) {
   return trend;
 }
 
-}  // namespace reliability
+}  // namespace long_runs

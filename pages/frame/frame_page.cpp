@@ -342,11 +342,11 @@ std::string offset(int dx, int dy) { return "(" + std::to_string(dx) + ", " + st
 void recordFrames(bool moved) {
   marking = true;
   runViewer([moved] {
-    static std::optional<viewer_test::ViewerWindows> viewer;
+    static std::optional<e2e::ViewerWindows> viewer;
     static std::unique_ptr<e2e::Process> drags;
     static e2e::Clock::time_point since = e2e::Clock::now();
     if (!viewer) {
-      viewer = viewer_test::waitForViewer(viewerTitle, e2e::Millis(0));
+      viewer = e2e::waitForViewer(viewerTitle, e2e::Millis(0));
       if (!viewer && e2e::Clock::now() - since > e2e::Millis(30000))
         fail("the panel did not show its two controls within 30 s");
       since = e2e::Clock::now();

@@ -21,7 +21,8 @@ using bmp::Bytes;
 using bmp::Outcome;
 
 Outcome readerOutcome(const Bytes &file, const Outcome &before) {
-  static const TempDir dir;  // one for the thousands of files, each written over the last
+  // One for the thousands of files, each written over the last.
+  static const e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string path = dir.file("model.bmp");
   bmp::writeFile(path, file);
   BmpImage record;
@@ -155,7 +156,7 @@ TEST(BmpModel, LargeAreasCut) {
 // A buffer of 32 MiB or more is mapped on its own, on a huge-page boundary where the system
 // has huge pages; loads into one record go from such buffers to heap ones and back.
 TEST(BmpModel, LargeBuffersReloaded) {
-  const TempDir dir;
+  const e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string large = dir.file("large.bmp"), small = dir.file("small.bmp");
   const Bytes largeBytes = bmp::encode(bmp::standardFile(4096, 2731));  // 33.6 MB of pixels
   const Bytes smallBytes = bmp::encode(bmp::standardFile(5, 3));

@@ -200,7 +200,7 @@ void fillPrior(BmpImage &record) {
   std::memcpy(record.pixels, prior.data(), prior.size());
 }
 
-std::string pathFor(const Source &source, const TempDir &dir) {
+std::string pathFor(const Source &source, const e2e::TempFolder &dir) {
   const std::string path = dir.file("image.bmp");
   if (source.kind == Source::FileBytes) bmp::writeFile(path, source.bytes);
   if (source.kind == Source::Directory) std::filesystem::create_directory(path);
@@ -211,7 +211,7 @@ class BmpTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BmpTable, ResultRecordAndText) {
   const Case &c = GetParam();
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string path = pathFor(c.source, dir);
   BmpImage record;
   fillPrior(record);
@@ -260,7 +260,7 @@ TEST(BmpFile, StandardTwoByTwoIs70Bytes) {
 // A second load that fails before the allocation keeps the first image; one that succeeds
 // replaces it.
 TEST(BmpReload, FailedSecondLoadKeepsFirstImage) {
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   bmp::writeFile(dir.file("a.bmp"), bmp::encode(bmp::standardFile(3, 2)));
   bmp::writeFile(dir.file("b.bmp"), bmp::namedFile("palette_8bit").bytes());
   BmpImage record;
@@ -275,7 +275,7 @@ TEST(BmpReload, FailedSecondLoadKeepsFirstImage) {
 }
 
 TEST(BmpReload, SuccessfulSecondLoadReplacesImage) {
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   bmp::writeFile(dir.file("a.bmp"), bmp::encode(bmp::standardFile(3, 2)));
   bmp::writeFile(dir.file("b.bmp"), bmp::encode(bmp::standardFile(1, 4)));
   BmpImage record;
@@ -290,7 +290,7 @@ TEST(BmpReload, SuccessfulSecondLoadReplacesImage) {
 
 // A reload of the same size fills the buffer anew, the end of a shorter file included.
 TEST(BmpReload, SameSizeSecondLoadReplacesImage) {
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const bmp::Bytes whole = bmp::encode(bmp::standardFile(4, 3));
   bmp::writeFile(dir.file("a.bmp"), whole);
   bmp::writeFile(dir.file("b.bmp"), bmp::Bytes(whole.begin(), whole.begin() + 54 + 12));
@@ -311,7 +311,7 @@ TEST(BmpReload, SameSizeSecondLoadReplacesImage) {
 // of two sizes in turn keeps one more image each time. (LeakSanitizer checks the same in ASan
 // builds, where mallinfo2 counts nothing.)
 TEST(BmpReload, AlternatingSizesHoldOneBuffer) {
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string a = dir.file("a.bmp"), b = dir.file("b.bmp");
   bmp::writeFile(a, bmp::encode(bmp::standardFile(64, 64)));
   bmp::writeFile(b, bmp::encode(bmp::standardFile(64, 63)));
@@ -335,7 +335,7 @@ TEST(BmpReload, AlternatingSizesHoldOneBuffer) {
 // A file the reader may read but not write loads. Root may write any file, so when the tests
 // run as root the load is made in a child that has become the user nobody.
 TEST(BmpPermissions, ReadOnlyFileLoadsForOrdinaryUser) {
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   chmod(dir.path().c_str(), 0755);
   const std::string path = dir.file("readonly.bmp");
   bmp::writeFile(path, bmp::encode(bmp::standardFile(3, 2)));

@@ -117,7 +117,7 @@ protected:
     expectOutcome(actual, expected(std::max(length, *reads.changedAt())));
   }
 
-  const TempDir dir;
+  const e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string path = dir.file("changing.bmp");
   Bytes whole;
 };

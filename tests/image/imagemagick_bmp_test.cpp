@@ -34,7 +34,7 @@ class ImageMagickBmp : public ::testing::TestWithParam<Photo> {};
 
 TEST_P(ImageMagickBmp, LoadsAsImageMagickReadsIt) {
   const Photo &photo = GetParam();
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string jpg = dir.file("photo.jpg"), bmp = dir.file("zorv.bmp");
   const std::string reference = dir.file("reference.rgb");
   ASSERT_TRUE(run("convert " + std::string(photo.makePhoto) + " '" + jpg + "'"));

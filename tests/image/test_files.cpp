@@ -15,16 +15,13 @@
 #endif
 
 #ifdef _WIN32
-// No /dev/shm; TempFolder uses the user's temporary folder.
-TempDir::TempDir() : TempFolder("image-test") {}
-
 namespace {
 
 // Windows has no memfd: the text goes to a file of the process's own, emptied before each
 // capture (the reader tests capture thousands of loads, and under Wine making a file each
 // time is slow). It is opened before any test runs, so that it is no file a test sees opened.
 struct CaptureFile {
-  TempFolder folder{"stdout"};
+  e2e::TempFolder folder{"stdout"};
   int fd = _open(folder.file("captured").c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY,
                  _S_IREAD | _S_IWRITE);
   ~CaptureFile() { _close(fd); }
@@ -57,9 +54,6 @@ std::string captureStdout(const std::function<void()> &body) {
   return text;
 }
 #else
-TempDir::TempDir()
-    : TempFolder("image-test", access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp") {}
-
 std::string captureStdout(const std::function<void()> &body) {
   const int capture = memfd_create("captured-stdout", MFD_CLOEXEC);
   if (capture < 0) throw std::runtime_error("memfd_create failed");

@@ -209,7 +209,7 @@ void writeSceneFile(const std::string &path, const char *kind, int width, int he
 
 TEST_P(SceneTexturesTest, TexturesHoldWhatTheRecordHeld) {
   const SceneFiles &c = GetParam();
-  TempDir dir;
+  e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   writeSceneFile(dir.file("zorv.bmp"), c.zorv, 3, 2);
   writeSceneFile(dir.file("mandril.bmp"), c.mandril, 5, 4);
   empty(sharedImage);

@@ -83,7 +83,7 @@ protected:
   // panel may first be mapped smaller than its final size, and the projection depends on it.
   void start() {
     process = std::make_unique<e2e::Process>(std::vector<std::string>{VIEWER_PATH}, dir.path());
-    const std::optional<viewer_test::ViewerWindows> found = viewer_test::waitForViewer(VIEWER_PATH);
+    const std::optional<e2e::ViewerWindows> found = e2e::waitForViewer(VIEWER_PATH);
     ASSERT_TRUE(found) << "no viewer window with its panel";
     viewer = *found;
     e2e::Image last;
@@ -166,15 +166,15 @@ protected:
   }
 
   void endWithEscape() {
-    const std::optional<int> status = viewer_test::endWithEscape(viewer, *process);
+    const std::optional<int> status = e2e::endWithEscape(viewer, *process);
     ASSERT_TRUE(status) << "Escape did not end the viewer";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
 
-  TempFolder dir{"textures-e2e"};
+  e2e::TempFolder dir{"textures-e2e"};
   std::unique_ptr<e2e::Process> process;
-  viewer_test::ViewerWindows viewer;
+  e2e::ViewerWindows viewer;
   View view;
   e2e::Image frame;
 };

@@ -31,7 +31,7 @@ bool startsWith(const std::string &line, const std::string &prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string str(int v) { return std::to_string(v); }
+using e2e::str;
 
 struct Point {
   int x, y;

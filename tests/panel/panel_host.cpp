@@ -14,6 +14,7 @@
 
 #include "app/control_panel.h"
 #include "app/main_window.h"
+#include "command_line.h"
 #include "toolkit.h"
 
 namespace {
@@ -105,12 +106,13 @@ void idle() {
 
 int main(int argc, char **argv) {
   glutInit(&argc, argv);
-  float spin = ballSpin;
-  if (argc == 3 && std::strcmp(argv[1], "--spin") == 0) spin = std::strtof(argv[2], nullptr);
+  double spin = ballSpin;
+  command_line::CommandLine({{"spin", "DAMPING", command_line::numberInto(spin, 0)}})
+      .parse(argc, argv);
   mainWindowId = openMainWindow("panel_host");
   registerMainWindowHandlers({display, reshape, keyboard, mouse, motion, passiveMotion});
 
-  createControlPanel(mainWindowId, viewRotation, &sceneOffset[2], spin);
+  createControlPanel(mainWindowId, viewRotation, &sceneOffset[2], static_cast<float>(spin));
   GLUI_Master.set_glutIdleFunc(idle);
 
   printLine("window %d current %d", mainWindowId, glutGetWindow());

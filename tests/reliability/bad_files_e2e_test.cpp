@@ -104,31 +104,33 @@ protected:
     if (situation.kind == Situation::File) bmp::writeFile(bad, situation.bytes);
   }
 
-  reliability::RunFolder dir;
+  void SetUp() override { e2e::copyDefaultTextures(dir); }
+
+  const e2e::TempFolder dir{"viewer-reliability"};
 };
 
 TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   const auto &[badName, situation] = GetParam();
-  if (situation.kind == Situation::Fifo && viewer_test::underWine())
+  if (situation.kind == Situation::Fifo && e2e::underWine())
     GTEST_SKIP() << "Windows has no FIFOs: Wine would hand the viewer the Unix FIFO as a file";
   ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
   const std::string expected =
       readerOutput(bmp::readFile(dir.file("zorv.bmp"))) + readerOutput(bmp::readFile(dir.file("mandril.bmp")));
 
-  e2e::Process process(viewer_test::viewerCommand(VIEWER_PATH), dir.path());
-  const std::optional<viewer_test::ViewerWindows> viewer =
-      viewer_test::waitForViewer(viewer_test::viewerTitle(VIEWER_PATH));
+  e2e::Process process(e2e::viewerCommand(VIEWER_PATH), dir.path());
+  const std::optional<e2e::ViewerWindows> viewer =
+      e2e::waitForViewer(e2e::viewerTitle(VIEWER_PATH));
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // A flick sets the ball spinning: the scene must then go on changing from frame to frame.
-  EXPECT_TRUE(reliability::startSpin(*viewer)) << "the scene does not keep changing";
+  EXPECT_TRUE(e2e::startSpin(*viewer)) << "the scene does not keep changing";
   ASSERT_TRUE(process.running());
 
-  const std::optional<int> status = viewer_test::endWithEscape(*viewer, process);
+  const std::optional<int> status = e2e::endWithEscape(*viewer, process);
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(process.output(), viewer_test::asPrinted(expected));
+  EXPECT_EQ(process.output(), e2e::asPrinted(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,11 +39,13 @@ std::string readerOutput(const std::string &path) {
 
 class KilledViewer : public ::testing::TestWithParam<Ending> {
 protected:
-  reliability::RunFolder dir;
+  void SetUp() override { e2e::copyDefaultTextures(dir); }
+
+  const e2e::TempFolder dir{"viewer-reliability"};
 };
 
 TEST_P(KilledViewer, LeavesBothFilesHeaderLines) {
-  if (viewer_test::underWine()) GTEST_SKIP() << "a signal to Wine's process does not end the viewer as one";
+  if (e2e::underWine()) GTEST_SKIP() << "a signal to Wine's process does not end the viewer as one";
   const Ending &ending = GetParam();
   const std::string printed = dir.file("stdout.txt");
   std::vector<std::string> command = {VIEWER_PATH};
@@ -52,7 +54,7 @@ TEST_P(KilledViewer, LeavesBothFilesHeaderLines) {
   ASSERT_NE(expected, "");
 
   e2e::Process process(command, dir.path());
-  ASSERT_TRUE(viewer_test::waitForViewer(viewer_test::viewerTitle(VIEWER_PATH)))
+  ASSERT_TRUE(e2e::waitForViewer(e2e::viewerTitle(VIEWER_PATH)))
       << "no window with its panel; output so far: " << process.output();
   ASSERT_EQ(kill(process.pid(), ending.signal), 0);
   const std::optional<int> status = process.waitExit();

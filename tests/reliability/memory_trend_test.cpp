@@ -9,7 +9,7 @@
 
 namespace {
 
-using reliability::trendOf;
+using long_runs::trendOf;
 
 // `count` readings, one a second, starting at 100,000 KiB; `shape` adds to each.
 template <typename Shape>
@@ -44,7 +44,7 @@ TEST(MemoryTrend, StepsCountOnceAndLeaksWithTheRun) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    const reliability::MemoryTrend trend = trendOf(c.readings);
+    const long_runs::MemoryTrend trend = trendOf(c.readings);
     ASSERT_TRUE(trend.known());
     EXPECT_EQ(trend.growthKiB(), c.growthKiB);
   }
@@ -54,7 +54,7 @@ TEST(MemoryTrend, NeedsThreeReadingsAndSkipsTheUnread) {
   EXPECT_FALSE(trendOf({}).known());
   EXPECT_FALSE(trendOf({100, 200}).known());
   EXPECT_FALSE(trendOf({-1, -1, -1, 100, 200}).known());
-  const reliability::MemoryTrend trend = trendOf({-1, 100, 150, -1, 120, 300, -1});
+  const long_runs::MemoryTrend trend = trendOf({-1, 100, 150, -1, 120, 300, -1});
   ASSERT_TRUE(trend.known());
   EXPECT_EQ(trend.firstLowKiB, 100);
   EXPECT_EQ(trend.lastLowKiB, 300);

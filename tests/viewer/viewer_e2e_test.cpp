@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using viewer_test::project;
 using viewer_test::ScreenPoint;
 using viewer_test::View;
-using viewer_test::ViewerWindows;
+using e2e::ViewerWindows;
 using e2e::sameRows;
 
 enum class Hue { Red, Green, Blue, Yellow, Black };
@@ -104,11 +104,11 @@ protected:
   // Starts the viewer in `workingDir`, by default the temporary folder (no image files unless
   // the test put some there), and waits for its window, its panel and a first drawn frame.
   void start(const std::string &argv0 = VIEWER_PATH) {
-    start(viewer_test::viewerCommand(argv0), viewer_test::viewerTitle(argv0));
+    start(e2e::viewerCommand(argv0), e2e::viewerTitle(argv0));
   }
   void start(const std::vector<std::string> &command, const std::string &title) {
     process = std::make_unique<e2e::Process>(command, workingDir.empty() ? dir.path() : workingDir);
-    const std::optional<ViewerWindows> found = viewer_test::waitForViewer(title);
+    const std::optional<ViewerWindows> found = e2e::waitForViewer(title);
     ASSERT_TRUE(found) << "no window titled " << title << " with a panel that shows the ball and Zoom";
     viewer = *found;
     view.panelHeight = viewer.panelRect.height;
@@ -141,14 +141,9 @@ protected:
 
   // A screenshot once two in a row agree on the scene.
   e2e::Image settledScene() const {
-    e2e::Image last = grabScene(), now;
-    EXPECT_TRUE(e2e::waitUntil([&] {
-      now = grabScene();
-      const bool same = sameRows(now, last, sceneRows());
-      last = now;
-      return same;
-    })) << "the scene never came to rest";
-    return now;
+    const std::optional<e2e::Image> settled = e2e::settledPicture(viewer.main, sceneRows());
+    EXPECT_TRUE(settled) << "the scene never came to rest";
+    return settled ? *settled : grabScene();
   }
 
   // Root coordinates of a point given in the main window's coordinates.
@@ -166,7 +161,7 @@ protected:
     for (int i = 1; i <= steps; ++i) e2e::moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
   }
 
-  TempFolder dir{"viewer-e2e"};
+  e2e::TempFolder dir{"viewer-e2e"};
   std::string workingDir;
   std::unique_ptr<e2e::Process> process;
   ViewerWindows viewer;
@@ -175,25 +170,25 @@ protected:
 
 TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
   ASSERT_NO_FATAL_FAILURE(start());
-  const viewer_test::FrameOffset frame = viewer_test::frameOffset();
+  const e2e::FrameOffset frame = e2e::frameOffset();
   EXPECT_EQ(viewer.mainRect.x, 200 + frame.left);
   EXPECT_EQ(viewer.mainRect.y, 200 + frame.top);
   EXPECT_EQ(viewer.mainRect.width, 500);
   EXPECT_EQ(viewer.mainRect.height, 500);
-  EXPECT_EQ(e2e::windowName(viewer.main), viewer_test::viewerTitle(VIEWER_PATH));
+  EXPECT_EQ(e2e::windowName(viewer.main), e2e::viewerTitle(VIEWER_PATH));
   EXPECT_EQ(e2e::childWindows(viewer.main).size(), 1u);
   EXPECT_EQ(viewer.panelRect.x, viewer.mainRect.x);
   EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height, viewer.mainRect.y + viewer.mainRect.height);
   EXPECT_GE(viewer.panelRect.width, viewer.mainRect.width);
   EXPECT_GT(viewer.panelRect.height, 0);
   EXPECT_LT(viewer.panelRect.height, viewer.mainRect.height / 2);
-  const viewer_test::PanelControls &controls = viewer.controls;
+  const e2e::PanelControls &controls = viewer.controls;
   EXPECT_LT(controls.ball.x + controls.ball.width, controls.zoom.x) << "ball first, Zoom to its right";
 }
 
 // The title is argument 0 as the runtime passes it: not resolved, not shortened.
 TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
-  if (viewer_test::underWine())
+  if (e2e::underWine())
     GTEST_SKIP() << "under Wine a program's argument 0 is the Windows path Wine makes of the program's "
                     "Unix path, however it was passed";
   fs::create_symlink(VIEWER_PATH, dir.file("my viewer"));
@@ -236,11 +231,11 @@ TEST_F(Viewer, BallTurnsTheSceneAndAFlickKeepsItTurningUntilAPanelPress) {
       << "dragging the ball did not turn the scene";
   glide(viewer.ballX() + 4, viewer.ballY() + 6, viewer.ballX() + 14, viewer.ballY() + 10, 4);
   e2e::release();
-  EXPECT_TRUE(viewer_test::sceneKeepsChanging(viewer, 3)) << "the flick did not keep the scene turning";
+  EXPECT_TRUE(e2e::sceneKeepsChanging(viewer, 3)) << "the flick did not keep the scene turning";
 
   click(rootX(20), rootY(20));
   click(rootX(480), rootY(30), 3);
-  EXPECT_TRUE(viewer_test::sceneKeepsChanging(viewer, 3)) << "a press in the main window stopped the spin";
+  EXPECT_TRUE(e2e::sceneKeepsChanging(viewer, 3)) << "a press in the main window stopped the spin";
   EXPECT_TRUE(process->running());
 
   click(viewer.panelBackgroundX(), viewer.panelBackgroundY());
@@ -290,7 +285,7 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
 // The viewport stays above a strip as high as the panel and the scene keeps its proportions
 // (positions computed for the new width / free height); the panel keeps its place and size.
 TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
-  if (viewer_test::underWine())
+  if (e2e::underWine())
     GTEST_SKIP() << "Wine does not show the panel in the main window, so where a resize leaves it "
                     "cannot be seen through X";
   ASSERT_NO_FATAL_FAILURE(start());
@@ -316,7 +311,7 @@ TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
 // A window lower than the panel has no room for the scene: nothing is drawn, and the
 // viewer draws again once the window is tall enough.
 TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
-  if (viewer_test::underWine())
+  if (e2e::underWine())
     GTEST_SKIP() << "Wine does not show the panel in the main window, so where a resize leaves it "
                     "cannot be seen through X";
   ASSERT_NO_FATAL_FAILURE(start());
@@ -342,7 +337,7 @@ TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
   ASSERT_TRUE(status) << "Escape did not end the viewer";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(process->output(), viewer_test::asPrinted("Cabecalho:BM\nheadersize:40  rows=2  cols=4\n"
+  EXPECT_EQ(process->output(), e2e::asPrinted("Cabecalho:BM\nheadersize:40  rows=2  cols=4\n"
                                                       "Cabecalho:BM\nheadersize:40  rows=1  cols=2\n"));
 }
 
@@ -380,12 +375,12 @@ protected:
   void record(const std::vector<std::string> &command, const std::string &title, Pictures &pictures) {
     ASSERT_NO_FATAL_FAILURE(start(command, title));
     pictures.rest = settledScene();
-    pictures.panel = viewer_test::panelPicture(viewer);
+    pictures.panel = e2e::panelPicture(viewer);
     e2e::drag(viewer.zoomX(), viewer.zoomY(), viewer.zoomX(), viewer.zoomY() - 120, 6);
     EXPECT_TRUE(e2e::waitUntil([&] { return !sameRows(grabScene(), pictures.rest, sceneRows()); }))
         << "the Zoom drag did not change the scene";
     pictures.zoomed = settledScene();
-    const std::optional<int> status = viewer_test::endWithEscape(viewer, *process);
+    const std::optional<int> status = e2e::endWithEscape(viewer, *process);
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     pictures.printed = process->output();
     process.reset();
@@ -434,8 +429,8 @@ protected:
 // Wine parks it in); on Linux it holds two runs of one viewer to each other.
 TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
   Pictures linuxViewer, tested;
-  expectTheLinuxViewersPixels(dir.path(), viewer_test::viewerCommand(VIEWER_PATH),
-                              viewer_test::viewerTitle(VIEWER_PATH), dir.path(), linuxViewer, tested);
+  expectTheLinuxViewersPixels(dir.path(), e2e::viewerCommand(VIEWER_PATH),
+                              e2e::viewerTitle(VIEWER_PATH), dir.path(), linuxViewer, tested);
 }
 
 // A release's folder as a person unpacks it, named in VIEWER_RELEASE_DIR (tools/make-release
@@ -449,14 +444,14 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
   if (!release || !*release)
     GTEST_SKIP() << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
-  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, viewer_test::viewerCommand("./viewer"),
-                                                      viewer_test::viewerTitle("./viewer"), release,
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
+                                                      e2e::viewerTitle("./viewer"), release,
                                                       linuxViewer, tested));
   // make_textures' two pictures: zorv.bmp 256 x 256, mandril.bmp 512 x 256.
   const std::string headers = "Cabecalho:BM\nheadersize:40  rows=256  cols=256\n"
                               "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
   EXPECT_EQ(linuxViewer.printed, headers);
-  EXPECT_EQ(tested.printed, viewer_test::asPrinted(headers));
+  EXPECT_EQ(tested.printed, e2e::asPrinted(headers));
 }
 
 }  // namespace

@@ -1,19 +1,11 @@
-// SWAP_HOOK=frames: counts the frames a program presents per drawable, so frame rates are
-// measured from outside the program without changing it. Every GLUT window, subwindows
-// included, is its own X drawable, so a panel's redraws are told apart from the main
-// window's.
-//
-// Environment:
-//   SWAP_HOOK_OUT=FILE          where reports go (default: standard error)
-//   SWAP_HOOK_INTERVAL_MS=N     time between reports (default 100)
-//
-// Report lines (one write each, so a reader never sees half a report):
+// SWAP_HOOK=frames: counts the frames a program presents per drawable (every GLUT window,
+// subwindows included, is one), reporting to SWAP_HOOK_OUT (default: standard error) every
+// SWAP_HOOK_INTERVAL_MS (default 100), one write a line so that a reader never sees half:
 //   first <t_ns> <drawable> <top|child>        when a drawable presents its first frame
 //   tick <t_ns> <process_cpu_ns> <main_thread_cpu_ns> <n> then n times
 //        <drawable> <top|child> <frames> <ns_in_swap>
 // Times are CLOCK_MONOTONIC, comparable across processes; ns_in_swap is the time spent in the
-// real glXSwapBuffers, where Mesa's software rasteriser finishes the frame and puts it on the
-// X server.
+// real glXSwapBuffers, where Mesa's software rasteriser finishes the frame.
 #include <X11/Xlib.h>
 #include <pthread.h>
 #include <time.h>
@@ -43,14 +35,6 @@ FILE *out = nullptr;
 pthread_t mainThread;
 std::atomic<bool> reporterStarted{false};
 std::atomic<bool> stopping{false};
-
-void openReport() {
-  const char *path = std::getenv("SWAP_HOOK_OUT");
-  out = path && *path ? std::fopen(path, "w") : nullptr;
-  if (!out) out = stderr;
-  static char buffer[1 << 16];  // a whole report fits, so each goes out in one write
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-}
 
 void writeTick() {
   static char line[1 << 14];
@@ -113,7 +97,11 @@ WindowFrames *entryFor(Display *display, GLXDrawable drawable) {
 }
 
 void startReporter() {
-  openReport();
+  const char *path = std::getenv("SWAP_HOOK_OUT");
+  out = path && *path ? std::fopen(path, "w") : nullptr;
+  if (!out) out = stderr;
+  static char buffer[1 << 16];  // a whole report fits, so each goes out in one write
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   mainThread = pthread_self();
   pthread_t thread;
   if (pthread_create(&thread, nullptr, reporter, nullptr) == 0) pthread_detach(thread);

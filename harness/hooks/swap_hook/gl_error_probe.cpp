@@ -1,32 +1,52 @@
 // SWAP_HOOK=gl-errors: before each swap, drains glGetError and notes the frame, the viewport
-// and the projection's scale of the context being swapped; each report also gives the heap
-// the process holds.
-//
-//   SWAP_HOOK=gl-errors SWAP_HOOK_OUT=/tmp/report.txt LD_PRELOAD=libswap_hook.so ./viewer
-//
-// The report holds one line per drawable and a total line; it is rewritten at most every
-// 100 ms while frames are presented, and once more when the process exits:
+// and the projection's scale of the context being swapped. The report (SWAP_HOOK_OUT),
+// rewritten at most every 100 ms and once more at exit, replaced atomically (written beside
+// it, then renamed) so that a reader never sees half of one:
 //   drawable 0x<id> frames <n> errors <n> viewport <x> <y> <w> <h> projection <m0> <m5>
 //   total frames <n> errors <n> first_error 0x<code>
 //   heap <KiB allocated and not freed, -1 where unknown>
-// It is replaced atomically (written beside it, then renamed), so a reader never sees half.
-// Every GL error also goes to standard error, the first few of them in full.
+// The first few GL errors also go to standard error.
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "swap_hook.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace swap_hook {
 namespace {
+
+// The heap the process holds in KiB, -1 where the allocator does not say, read from inside it.
+// Resident memory also moves with pages the allocator keeps after a free and with the driver's
+// own mappings; the allocator's count of bytes handed out does not, so a leak shows in it at
+// once and nothing else does.
+long heldHeapKiB() {
+  // A program built with AddressSanitizer allocates through the sanitizer's allocator, which
+  // the C library's count never sees; the sanitizer runtime, when there is one, keeps its own.
+  using AllocatedBytesFn = size_t (*)();
+  static const AllocatedBytesFn sanitizer = reinterpret_cast<AllocatedBytesFn>(
+      dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+  if (sanitizer) return static_cast<long>(sanitizer() / 1024);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  // Every arena's chunks in use, and the blocks big enough to get mappings of their own.
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+#else
+  return -1;
+#endif
+}
 
 constexpr int kMaxDrawables = 16, kErrorsShown = 10, kMaxErrorsPerSwap = 16;
 
 struct DrawableStats {
   GLXDrawable drawable;
-  unsigned long frames;
-  unsigned long errors;
+  unsigned long frames, errors;
   GLint viewport[4];
   GLfloat projection[16];
 };
@@ -49,9 +69,8 @@ DrawableStats *statsFor(GLXDrawable drawable) {
 void writeReport() {
   const char *path = std::getenv("SWAP_HOOK_OUT");
   if (!path || !*path) return;
-  char partial[4096];
-  std::snprintf(partial, sizeof partial, "%s.partial", path);
-  FILE *out = std::fopen(partial, "w");
+  const std::string partial = std::string(path) + ".partial";
+  FILE *out = std::fopen(partial.c_str(), "w");
   if (!out) return;
   for (int i = 0; i < drawableCount; ++i) {
     const DrawableStats *s = &stats[i];
@@ -62,7 +81,7 @@ void writeReport() {
   std::fprintf(out, "total frames %lu errors %lu first_error 0x%04x\n", totalFrames, totalErrors,
                firstError);
   std::fprintf(out, "heap %ld\n", heldHeapKiB());
-  if (std::fclose(out) == 0) std::rename(partial, path);
+  if (std::fclose(out) == 0) std::rename(partial.c_str(), path);
 }
 
 // Runs after main's exit (the viewer ends through exit), so the last frames are counted.
@@ -73,8 +92,7 @@ __attribute__((destructor)) void reportAtExit() {
 
 void beforeSwap(Display *, GLXDrawable drawable) {
   DrawableStats *s = statsFor(drawable);
-  // An error flag that stays set would make this loop endless on a broken context; a
-  // bounded drain still counts it once per frame.
+  // Bounded: an error flag that stays set on a broken context would make the drain endless.
   for (int i = 0; i < kMaxErrorsPerSwap; ++i) {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) break;

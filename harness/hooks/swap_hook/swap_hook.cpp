@@ -1,12 +1,8 @@
-// Preloaded into a GL program (LD_PRELOAD), this wraps glXSwapBuffers so that the program
-// can be watched from outside while the program itself stays as it is. SWAP_HOOK picks what
-// it watches:
-//   SWAP_HOOK=frames     the frames each drawable presents and the time spent presenting
-//                        them, for the benchmarks (frame_counter.cpp)
-//   SWAP_HOOK=gl-errors  glGetError, the viewport and the projection before every swap, for
-//                        the soak and the storm (gl_error_probe.cpp)
+// Preloaded into a GL program (LD_PRELOAD), this wraps glXSwapBuffers so that the program is
+// watched from outside as it is. SWAP_HOOK picks the watching, SWAP_HOOK_OUT its report:
+//   frames     each drawable's frames and time presenting them, for the benchmarks
+//   gl-errors  glGetError, the viewport and the projection before every swap, for the long runs
 // Each mode does only its own work around the swap, so counting frames costs no GL call.
-// SWAP_HOOK_OUT names the file each writes its reports to.
 #include "swap_hook.h"
 
 #include <dlfcn.h>
@@ -18,14 +14,11 @@
 namespace swap_hook {
 namespace {
 
-void nothingBefore(Display *, GLXDrawable) {}
-void nothingAfter(Display *, GLXDrawable, uint64_t) {}
-
 Mode chosenMode() {
   if (modeChosen(kFrames)) return frameCounter();
   if (modeChosen(kGlErrors)) return glErrorProbe();
   std::fprintf(stderr, "swap_hook: SWAP_HOOK is neither frames nor gl-errors; watching nothing\n");
-  return {nothingBefore, nothingAfter};
+  return {[](Display *, GLXDrawable) {}, [](Display *, GLXDrawable, uint64_t) {}};
 }
 
 }  // namespace

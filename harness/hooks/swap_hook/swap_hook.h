@@ -1,5 +1,4 @@
-// What the preloaded swap hook does around each real glXSwapBuffers, one set of steps per
-// mode (see swap_hook.cpp).
+// What the preloaded swap hook does around each real glXSwapBuffers, per mode (swap_hook.cpp).
 #pragma once
 
 #include <GL/glx.h>
@@ -11,8 +10,7 @@ namespace swap_hook {
 
 struct Mode {
   void (*beforeSwap)(Display *display, GLXDrawable drawable);
-  // `swapNs`: the time spent in the real glXSwapBuffers.
-  void (*afterSwap)(Display *display, GLXDrawable drawable, uint64_t swapNs);
+  void (*afterSwap)(Display *display, GLXDrawable drawable, uint64_t swapNs);  // ns in the swap
 };
 
 // The names SWAP_HOOK takes.
@@ -20,14 +18,8 @@ constexpr const char *kFrames = "frames";
 constexpr const char *kGlErrors = "gl-errors";
 bool modeChosen(const char *name);
 
-// Frame counting for the benchmarks (frame_counter.cpp).
-Mode frameCounter();
-// GL error probing for the long runs (gl_error_probe.cpp).
-Mode glErrorProbe();
-
-// KiB of heap the process has allocated and not freed, or -1 where the allocator does not
-// say (held_heap.cpp).
-long heldHeapKiB();
+Mode frameCounter();  // frame_counter.cpp
+Mode glErrorProbe();  // gl_error_probe.cpp
 
 uint64_t nanos(clockid_t clock);
 inline uint64_t monotonicNs() { return nanos(CLOCK_MONOTONIC); }
