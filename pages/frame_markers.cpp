@@ -1,9 +1,7 @@
-// The marks a recording of the viewer's frames is read by (frame/frame_trace.cpp): apitrace
-// records GL and GLX calls only, so the GLU and GLUT calls a frame makes are wrapped here, in
-// the maker itself, which the viewer's libraries link ahead of GLU's and GLUT's. Each call goes
-// between two string markers (glStringMarkerGREMEDY, which apitrace records even where the
-// driver lacks it): "call NAME(ARGS)" before, "return NAME" after, the arguments as apitrace
-// writes them and pointers left out, so that the marks are the same on every run.
+// The marks the frame page reads a recording by: apitrace records GL and GLX calls only, so the
+// frame's GLU and GLUT calls are wrapped here, ahead of their libraries, between string markers
+// that apitrace records even where the driver lacks them: "call NAME(ARGS)", "return NAME", the
+// arguments as apitrace writes them, without pointers, so that every run marks the same.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -57,7 +55,7 @@ const char *orientationName(GLenum value) {
 
 }  // namespace
 
-// The part of the window the frame draws into, for its pictures to show just that.
+// The viewport is marked for the pictures to show just that.
 void markedDisplay() {
   GLint v[4];
   glGetIntegerv(GL_VIEWPORT, v);
@@ -79,25 +77,21 @@ GLUquadric *gluNewQuadric() { return marked<GLUquadric *>("gluNewQuadric", ""); 
 void gluDeleteQuadric(GLUquadric *q) { marked<void>("gluDeleteQuadric", "quad", q); }
 
 void gluQuadricTexture(GLUquadric *q, GLboolean on) {
-  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"),
-               q, on);
+  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"), q, on);
 }
 
 void gluQuadricOrientation(GLUquadric *q, GLenum value) {
-  marked<void>("gluQuadricOrientation",
-               formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
+  marked<void>("gluQuadricOrientation", formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
 }
 
 void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
-  marked<void>("gluSphere",
-               formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
+  marked<void>("gluSphere", formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
                radius, slices, stacks);
 }
 
-void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
-                 GLint stacks) {
+void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices, GLint stacks) {
   marked<void>("gluCylinder",
-               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base,
-                         top, height, slices, stacks),
+               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base, top, height,
+                         slices, stacks),
                q, base, top, height, slices, stacks);
 }

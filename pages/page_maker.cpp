@@ -1,9 +1,7 @@
 // page_maker lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE
-// Makes a page of docs/ into the folder OUT, from the viewer's frames on $DISPLAY: PAGE.md,
-// and its pictures in OUT/PAGE/ (tools/lighting-walkthrough and tools/frame-walkthrough run it). Run in a folder holding the
-// textures. `record` is the frame page's recording, run under apitrace. --compare needs no
-// display: it fails when the picture MADE differs from the picture COMMITTED by more than
-// llvmpipe's rounding on another CPU may explain.
+// Makes docs/PAGE.md and its pictures into OUT from the viewer's frames on $DISPLAY, run in the
+// textures' folder; `record` is the frame page's recording under apitrace. --compare needs no
+// display and fails when MADE differs from COMMITTED by more than llvmpipe's rounding explains.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,8 +13,10 @@ int main(int argc, char **argv) {
   if (argc == 4 && mode == "--compare") return pages::samePicture(argv[2], argv[3]) ? 0 : 1;
   if (argc == 3 && mode == "record") pages::recordFrames(std::string(argv[2]) == "moved");
   if (argc == 3 && mode == "lighting") pages::makeLightingPage(argv[2]);
-  if (argc == 3 && mode == "frame")
-    return pages::makeFramePage(argv[2], std::filesystem::read_symlink("/proc/self/exe")) ? 0 : 1;
+  if (argc == 3 && mode == "frame") {
+    pages::makeFramePage(argv[2], std::filesystem::read_symlink("/proc/self/exe"));
+    return 0;
+  }
   std::fprintf(stderr, "usage: %s lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE\n",
                argv[0]);
   return 2;

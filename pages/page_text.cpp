@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "e2e.h"
 
@@ -29,37 +28,35 @@ PageText::PageText(const std::string &page) {
   }
 }
 
+// Only a word in braces is a key, so that the page may show braces of its own.
+static bool isKey(const std::string &word) {
+  return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+}
+
 std::string PageText::operator()(const std::string &name, const Values &values) const {
   const auto section = sections_.find(name);
   if (section == sections_.end()) fail("the page has no section @" + name);
   const std::string &text = section->second;
   std::string out;
-  for (size_t at = 0;;) {
-    const size_t open = text.find('{', at);
-    if (open == std::string::npos) return out + text.substr(at);
+  size_t at = 0;
+  for (size_t open; (open = text.find('{', at)) != std::string::npos;) {
     const size_t close = text.find('}', open);
     const std::string key = close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
-    out += text.substr(at, open - at);
-    at = open + 1;
-    // Only a word in braces is a key, so that the page may show braces of its own.
-    if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
-      out += '{';
-      continue;
-    }
+    out += text.substr(at, open - at + (isKey(key) ? 0 : 1));
+    at = isKey(key) ? close + 1 : open + 1;
+    if (!isKey(key)) continue;
     const auto value = values.find(key);
     if (value == values.end()) fail("no value for {" + key + "} in @" + name);
     out += value->second;
-    at = close + 1;
   }
+  return out + text.substr(at);
 }
 
-bool writePage(const std::string &path, const std::string &text) {
+void writePage(const std::string &path, const std::string &text) {
   const size_t end = text.find_last_not_of('\n');
   std::ofstream page(path, std::ios::binary);
   page << text.substr(0, end == std::string::npos ? 0 : end + 1) << "\n";
-  if (page.flush()) return true;
-  std::fprintf(stderr, "page-maker: could not write %s\n", path.c_str());
-  return false;
+  if (!page.flush()) fail("could not write " + path);
 }
 
 bool samePicture(const std::string &committed, const std::string &made) {
@@ -69,8 +66,7 @@ bool samePicture(const std::string &committed, const std::string &made) {
   const long pixels = static_cast<long>(b->width) * b->height;
   if (differing && *differing * 200 <= pixels) return true;
   std::fprintf(stderr, "page-maker: %s: %s\n", made.c_str(),
-               differing ? (std::to_string(*differing) + " of " + std::to_string(pixels) +
-                            " pixels differ").c_str()
+               differing ? (std::to_string(*differing) + " of " + std::to_string(pixels) + " pixels differ").c_str()
                          : "the pictures differ in size");
   return false;
 }

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "app/control_panel.h"
@@ -25,9 +24,7 @@ namespace pages {
 
 namespace {
 
-// Room for every vertex of a frame several times over: some 500 triangles of 11 floats a
-// vertex.
-constexpr GLsizei feedbackFloats = 1 << 20;
+constexpr GLsizei feedbackFloats = 1 << 20;  // a frame's some 500 triangles, several times over
 
 std::function<void()> script;
 
@@ -38,40 +35,32 @@ void tick(int) {
 
 Vec4 four(const GLfloat *v) { return {v[0], v[1], v[2], v[3]}; }
 
-Vec4 lightVector(GLenum name) {
+// A vector or a value of light 0's or the front material's, as glGetLightfv or glGetMaterialfv reads it.
+template <typename Get> Vec4 vector(Get get, GLenum which, GLenum name) {
   GLfloat v[4] = {0, 0, 0, 0};
-  glGetLightfv(GL_LIGHT0, name, v);
+  get(which, name, v);
   return four(v);
 }
 
-Vec4 materialVector(GLenum name) {
-  GLfloat v[4] = {0, 0, 0, 0};
-  glGetMaterialfv(GL_FRONT, name, v);
-  return four(v);
-}
+Vec4 lightVector(GLenum name) { return vector(glGetLightfv, GL_LIGHT0, name); }
+Vec4 materialVector(GLenum name) { return vector(glGetMaterialfv, GL_FRONT, name); }
+float lightScalar(GLenum name) { return static_cast<float>(lightVector(name)[0]); }
 
-// What GL holds as a frame begins: read after the second frame, which leaves what the first
-// left, the cones' material included.
-LightingState lightingState() {
-  LightingState state{};
-  state.lightAmbient = lightVector(GL_AMBIENT);
-  state.lightDiffuse = lightVector(GL_DIFFUSE);
-  state.lightSpecular = lightVector(GL_SPECULAR);
-  glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &state.attenuation[0]);
-  glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &state.attenuation[1]);
-  glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &state.attenuation[2]);
+// Read after the second frame, which leaves what the first left, the cones' material included.
+void readLighting(CapturedFrame &frame) {
+  lighting::PositionalLight &light = frame.light;
+  light = {lightVector(GL_AMBIENT), lightVector(GL_DIFFUSE), lightVector(GL_SPECULAR), {},
+           lightScalar(GL_CONSTANT_ATTENUATION), lightScalar(GL_LINEAR_ATTENUATION),
+           lightScalar(GL_QUADRATIC_ATTENUATION)};
+  frame.lightEyePosition = lightVector(GL_POSITION);
+  frame.material = {materialVector(GL_EMISSION), materialVector(GL_AMBIENT), materialVector(GL_DIFFUSE),
+                    materialVector(GL_SPECULAR), materialVector(GL_SHININESS)[0]};
   GLfloat ambient[4];
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  state.modelAmbient = four(ambient);
+  frame.modelAmbient = four(ambient);
   GLint twoSided = 0;
   glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
-  state.twoSided = twoSided != 0;
-  state.materialEmission = materialVector(GL_EMISSION);
-  state.materialAmbient = materialVector(GL_AMBIENT);
-  state.materialDiffuse = materialVector(GL_DIFFUSE);
-  state.materialSpecular = materialVector(GL_SPECULAR);
-  glGetMaterialfv(GL_FRONT, GL_SHININESS, &state.materialShininess);
-  return state;
+  frame.twoSided = twoSided != 0;
 }
 
 Mat4 matrix(GLenum which) {
@@ -91,10 +80,9 @@ TextureImage textureImage(unsigned int name) {
   return image;
 }
 
-// The presented frame as the X server shows it in the window: GL leaves the back buffer
-// undefined after a swap, and the front buffer of a window is not read back from the
-// server. The swap reaches the server on GLUT's own connection, so the window is read until
-// it holds a drawn frame and two reads agree.
+// GL leaves the back buffer undefined after a swap and the X server does not hand back a
+// window's front buffer, so the frame is read as the server shows it: the swap reaches the
+// server on GLUT's own connection, so the window is read until it is drawn and two reads agree.
 e2e::Image presentedWindow() {
   const std::optional<e2e::WindowId> window = e2e::findWindow(viewerTitle);
   e2e::Image shot;
@@ -109,31 +97,23 @@ e2e::Image presentedWindow() {
   return shot;
 }
 
+// The screenshot covers the whole window, rows from the top; GL counts them from the bottom.
 void readBuffers(CapturedFrame &frame) {
-  const int x = frame.viewport[0], y = frame.viewport[1];
-  const int w = frame.viewport[2], h = frame.viewport[3];
+  const int x = frame.viewport[0], y = frame.viewport[1], w = frame.viewport[2], h = frame.viewport[3];
   const e2e::Image shot = presentedWindow();
-  frame.colour.resize(static_cast<size_t>(w) * h * 3);
-  // The screenshot's rows run from the top, GL's from the bottom; it covers the whole window,
-  // so every pixel of the viewport is in it.
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      const e2e::Image::Pixel p = shot.at(x + col, shot.height - 1 - (y + row));
-      float *out = &frame.colour[(static_cast<size_t>(row) * w + col) * 3];
-      out[0] = p.r / 255.0f;
-      out[1] = p.g / 255.0f;
-      out[2] = p.b / 255.0f;
-    }
+  frame.picture = {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 3)};
+  for (int row = 0; row < h; ++row) {
+    const auto from = shot.rgb.begin() + 3 * ((static_cast<size_t>(shot.height - y - h + row)) * shot.width + x);
+    std::copy(from, from + 3 * w, frame.picture.rgb.begin() + 3 * static_cast<size_t>(row) * w);
+  }
   // Depth is not swapped: the buffer still holds the frame's.
   frame.depth.resize(static_cast<size_t>(w) * h);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, frame.depth.data());
 }
 
-// The buffer is a sequence of tokens, each followed by its vertices (or one value); only
-// polygons matter here, the others are skipped by their sizes. GL writes whole records and
-// reports how many floats it wrote (an overflow is refused before this), so every count
-// and vertex read lies inside the buffer.
+// Tokens, each followed by its vertices or one value; only polygons are kept, the rest skipped
+// by their sizes. GL writes whole records and says how many floats, so every read lies inside.
 std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, GLint used) {
   constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
   std::vector<FeedbackPolygon> polygons;
@@ -176,9 +156,8 @@ std::vector<FeedbackPolygon> feedbackFrame() {
   return parseFeedback(buffer, used);
 }
 
-// How a point is marked on the picture: a white ring between two black ones, so that it
-// shows on any colour, around the centre of the point's pixel, and its number in white on a
-// black box above and to the right of it, in digits 5 × 7 pixels drawn at twice that size.
+// A mark shows on any colour: a white ring between two black ones around the pixel's centre,
+// its number in white on a black box above right, in 5 × 7 digits drawn twice that size.
 constexpr double ringInside = 3.5, ringWhite = 5.0, ringWhiteEnd = 7.0, ringOutside = 8.5;
 constexpr int glyphWidth = 5, glyphHeight = 7, glyphScale = 2, labelMargin = 2, labelOffset = 9;
 constexpr e2e::Image::Pixel white = {255, 255, 255}, black = {0, 0, 0};
@@ -200,8 +179,7 @@ void paint(e2e::Image &image, int x, int y, e2e::Image::Pixel colour) {
   p[2] = colour.b;
 }
 
-// Offsets between pixel centres are whole numbers, so the ring comes out the same on every
-// machine.
+// Offsets between pixel centres are whole numbers, so the ring is the same on every machine.
 void ring(e2e::Image &image, int cx, int cy) {
   const int reach = static_cast<int>(ringOutside);
   for (int dy = -reach; dy <= reach; ++dy)
@@ -252,11 +230,10 @@ void runViewer(const std::function<void()> &step) {
   std::exit(1);
 }
 
-// Indexed without checks: callers pass a pixel inside the viewport, whose size the buffers
-// were read at.
+// Unchecked: callers pass a pixel inside the viewport. Channels as the 8-bit frame stores them.
 Vec3 CapturedFrame::pixel(int x, int y) const {
-  const size_t at = (static_cast<size_t>(y - viewport[1]) * viewport[2] + (x - viewport[0])) * 3;
-  return {colour[at], colour[at + 1], colour[at + 2]};
+  const e2e::Image::Pixel p = picture.at(x - viewport[0], viewport[3] - 1 - (y - viewport[1]));
+  return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f};
 }
 
 double CapturedFrame::depthAt(int x, int y) const {
@@ -266,8 +243,8 @@ double CapturedFrame::depthAt(int x, int y) const {
 CapturedFrame captureFrame() {
   CapturedFrame frame{};
   glutSetWindow(mainWindowId);
-  // The first frame draws the marker and the axes with GL's initial specular; from the
-  // second on they carry the cones' material that the previous frame left.
+  // The first frame draws the marker and the axes with GL's initial specular; later ones
+  // with the cones' material the previous frame left.
   std::fprintf(stderr, "page-maker: drawing two frames at rest\n");
   display();
   display();
@@ -276,10 +253,7 @@ CapturedFrame captureFrame() {
   glGetIntegerv(GL_RED_BITS, &frame.colourBits);
   frame.view = matrix(GL_MODELVIEW_MATRIX);
   frame.projection = matrix(GL_PROJECTION_MATRIX);
-  GLfloat light[4];
-  glGetLightfv(GL_LIGHT0, GL_POSITION, light);
-  frame.lightEyePosition = four(light);
-  frame.state = lightingState();
+  readLighting(frame);
   readBuffers(frame);
   frame.textures[0] = textureImage(TEXTURE_FIRST);
   frame.textures[1] = textureImage(TEXTURE_SECOND);
@@ -289,28 +263,14 @@ CapturedFrame captureFrame() {
   return frame;
 }
 
-// The colour was read from 8-bit pixels, so each channel goes back to its byte exactly.
+// Numbers after every ring, so that no ring covers a number.
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {
-  e2e::Image image;
-  image.width = frame.viewport[2];
-  image.height = frame.viewport[3];
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  for (int row = 0; row < image.height; ++row)
-    for (int col = 0; col < image.width; ++col) {
-      const Vec3 p = frame.pixel(frame.viewport[0] + col, frame.viewport[1] + row);
-      paint(image, col, image.height - 1 - row,
-            {static_cast<uint8_t>(std::lround(p[0] * 255.0)),
-             static_cast<uint8_t>(std::lround(p[1] * 255.0)),
-             static_cast<uint8_t>(std::lround(p[2] * 255.0))});
-    }
-  // Numbers after every ring, so that no ring covers a number.
-  for (int pass = 0; pass < 2; ++pass)
-    for (size_t k = 0; k < pixels.size(); ++k) {
-      const int x = pixels[k].first - frame.viewport[0];
-      const int y = image.height - 1 - (pixels[k].second - frame.viewport[1]);
-      if (pass == 0) ring(image, x, y);
-      else label(image, x, y, static_cast<int>(k) + 1);
-    }
+  e2e::Image image = frame.picture;
+  auto at = [&](size_t k) {
+    return std::pair{pixels[k].first - frame.viewport[0], image.height - 1 - (pixels[k].second - frame.viewport[1])};
+  };
+  for (size_t k = 0; k < pixels.size(); ++k) ring(image, at(k).first, at(k).second);
+  for (size_t k = 0; k < pixels.size(); ++k) label(image, at(k).first, at(k).second, static_cast<int>(k) + 1);
   return image;
 }
 

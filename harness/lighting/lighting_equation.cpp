@@ -16,12 +16,10 @@ int wrap(int index, int size) { return ((index % size) + size) % size; }
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
                 const Vec4 &modelAmbient) {
   LitVertex lit{};
-  // Two-sided lighting lights a back face as if it were the front of a surface facing the
-  // other way.
+  // Two-sided lighting lights a back face as the front of a surface facing the other way.
   lit.normal = vertex.backFacing ? -vertex.normal : vertex.normal;
 
-  // Both positions are in eye coordinates, where GL holds the light, so the distance is the
-  // one the attenuation divides by.
+  // In eye coordinates, where GL holds the light: the distance the attenuation divides by.
   const Vec3 vp = light.eyePosition - vertex.position;
   lit.distance = length(vp);
   lit.toLight = (1.0 / lit.distance) * vp;
@@ -33,14 +31,12 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
   lit.sceneAmbient = material.ambient * modelAmbient;
   lit.lightAmbient = lit.attenuation * (material.ambient * light.ambient);
 
-  // The diffuse share grows with how squarely the surface faces the light; a surface turned
-  // away gets none rather than a negative amount.
+  // A surface turned away gets no diffuse rather than a negative amount.
   lit.nDotL = dot(lit.normal, lit.toLight);
   lit.diffuseReceived = lit.attenuation * light.diffuse;
   lit.diffuse = std::max(lit.nDotL, 0.0) * (material.diffuse * lit.diffuseReceived);
 
-  // Specular: the half vector of a viewer at infinity along +z, and nothing at all on a side
-  // the light does not reach.
+  // The half vector of a viewer at infinity along +z; no specular where the light does not reach.
   lit.halfVector = normalised(lit.toLight + Vec3{0.0, 0.0, 1.0});
   lit.nDotH = dot(lit.normal, lit.halfVector);
   lit.specularFactor =
@@ -48,8 +44,7 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
   lit.specular = (lit.attenuation * lit.specularFactor) * (material.specular * light.specular);
 
   lit.sum = lit.emission + lit.sceneAmbient + lit.lightAmbient + lit.diffuse + lit.specular;
-  // Lit colours saturate per vertex, before interpolation and texturing; the alpha is the
-  // diffuse material's alone.
+  // Saturated per vertex, before interpolation and texturing; alpha is the diffuse material's.
   for (int c = 0; c < 3; ++c) lit.colour[c] = clamp01(lit.sum[c]);
   lit.sum[3] = lit.colour[3] = clamp01(material.diffuse[3]);
   return lit;
@@ -59,15 +54,13 @@ Vec4 modulate(const Vec4 &colour, const Vec3 &texel) {
   return {colour[0] * texel[0], colour[1] * texel[1], colour[2] * texel[2], colour[3]};
 }
 
-// Indexed without checks: i and j come wrapped into the image, whose rgb holds
-// width × height × 3 bytes as glGetTexImage wrote them.
+// Unchecked: i and j come wrapped into the image.
 Vec3 TextureImage::texel(int i, int j) const {
   const uint8_t *p = &rgb[(static_cast<size_t>(j) * width + i) * 3];
   return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
 }
 
-// Texel centres sit at half-integers of s·width and t·height, so the four nearest centres
-// start half a texel below and left of the sample point.
+// Texel centres sit at half-integers of s·width and t·height.
 LinearSample sampleLinear(const TextureImage &image, double s, double t) {
   const double u = s * image.width - 0.5, v = t * image.height - 0.5;
   const double iFloor = std::floor(u), jFloor = std::floor(v);

@@ -1,8 +1,6 @@
-// The lighting walkthrough's hand computation, in double precision so that its own rounding
-// stays far below the differences the page reports: the few vector and matrix operations the
-// worked vertices need, the linear filter GL applies between a texture's texels, and the
-// fixed-function lighting equation for one vertex and one positional light, worked in the
-// order GL evaluates it, keeping every intermediate value so that a page can show them.
+// The lighting page's hand computation, in double precision so that its own rounding stays far
+// below the differences the page reports: GL's linear texture filter and the fixed-function
+// lighting equation for one vertex and one positional light, in GL's order, every step kept.
 #pragma once
 
 #include <array>
@@ -24,13 +22,12 @@ inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[
 inline double length(const Vec3 &a) { return std::sqrt(dot(a, a)); }
 inline Vec3 normalised(const Vec3 &a) { return (1.0 / length(a)) * a; }
 
+inline Vec3 cross(const Vec3 &a, const Vec3 &b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
 // Channel by channel, as the lighting equation multiplies colours.
-inline Vec4 operator*(const Vec4 &a, const Vec4 &b) {
-  return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]};
-}
-inline Vec4 operator+(const Vec4 &a, const Vec4 &b) {
-  return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
-}
+inline Vec4 operator*(const Vec4 &a, const Vec4 &b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
+inline Vec4 operator+(const Vec4 &a, const Vec4 &b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
 inline Vec4 operator*(double k, const Vec4 &a) { return {k * a[0], k * a[1], k * a[2], k * a[3]}; }
 
 inline Vec4 transform(const Mat4 &m, const Vec4 &v) {
@@ -53,30 +50,19 @@ inline Vec3 point(const Mat4 &m, const Vec3 &p) {
   return {q[0] / q[3], q[1] / q[3], q[2] / q[3]};
 }
 
-// Normals go through the inverse transpose of the model-view's upper 3 × 3: the cofactor
-// matrix divided by the determinant.
+// Normals go through the inverse transpose of the model-view's upper 3 × 3, whose columns are
+// the cross products of the matrix's columns over the determinant.
 inline Vec3 normalThrough(const Mat4 &m, const Vec3 &n) {
-  auto a = [&](int row, int col) { return m[col * 4 + row]; };
-  const double c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
-  const double c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
-  const double c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
-  const double c10 = a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2);
-  const double c11 = a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0);
-  const double c12 = a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1);
-  const double c20 = a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1);
-  const double c21 = a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2);
-  const double c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
-  const double det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
-  // (M⁻¹)ᵀ = cofactors / det, applied to n.
-  return {(c00 * n[0] + c01 * n[1] + c02 * n[2]) / det,
-          (c10 * n[0] + c11 * n[1] + c12 * n[2]) / det,
-          (c20 * n[0] + c21 * n[1] + c22 * n[2]) / det};
+  const Vec3 c0 = {m[0], m[1], m[2]}, c1 = {m[4], m[5], m[6]}, c2 = {m[8], m[9], m[10]};
+  const Vec3 x = cross(c1, c2), y = cross(c2, c0), z = cross(c0, c1);
+  const double det = c0[0] * x[0] + c1[0] * y[0] + c2[0] * z[0];
+  Vec3 out;
+  for (int k = 0; k < 3; ++k) out[k] = (x[k] * n[0] + y[k] * n[1] + z[k] * n[2]) / det;
+  return out;
 }
 
 // The matrices glTranslated and glRotated multiply in.
-inline Mat4 translation(double x, double y, double z) {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
+inline Mat4 translation(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
 inline Mat4 rotation(double degrees, double x, double y, double z) {
   const double len = std::sqrt(x * x + y * y + z * z);
@@ -89,8 +75,7 @@ inline Mat4 rotation(double degrees, double x, double y, double z) {
           0,                 0,                 0,                 1};
 }
 
-// A texture's level 0 as GL holds it, and the linear filter GL applies between its texels.
-
+// A texture's level 0 as GL holds it.
 struct TextureImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // rows from t = 0 upwards, 3 bytes a texel, no padding
@@ -107,9 +92,7 @@ struct LinearSample {
 
 LinearSample sampleLinear(const TextureImage &image, double s, double t);
 
-// The lighting equation. No spotlight: light 0's cutoff stays at 180°, so its spot factor
-// is 1.
-
+// The lighting equation. No spotlight: light 0's cutoff stays at 180°, its spot factor 1.
 struct Material {
   Vec4 emission, ambient, diffuse, specular;
   double shininess;

@@ -1,19 +1,14 @@
-// The frame page (frame.md.in): the viewer recorded twice under apitrace, at rest and after a
-// Zoom drag and a turn of the ball, and from each recording its last frame, which must equal
-// the one before it (the scene had settled), listed step by step with the back buffer after
-// each step, as `apitrace replay` snapshots it.
-//
-// In the recording, frame_markers.cpp has marked each frame of the main window and the GLU
-// and GLUT calls in it; the calls between a pair of marks belong to that call and are listed
-// indented under it, and the vertex-level calls between glBegin and glEnd are counted.
+// The frame page: the viewer recorded under apitrace at rest and after a Zoom drag and a turn
+// of the ball; of each recording the last frame, which must equal the one before it, step by
+// step with the back buffer after each step as `apitrace replay` snapshots it. The calls
+// between a pair of frame_markers.cpp's marks belong to that GLU or GLUT call.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <string>
-#include <vector>
 
 #include "e2e.h"
 #include "page_text.h"
@@ -24,8 +19,7 @@ namespace pages {
 
 namespace {
 
-// The Zoom control is dragged this many pixels down; the ball is pressed at the first offset
-// from its centre and moved to the second (x to the right, y downwards).
+// Pixels down the Zoom control; the ball pressed at an offset from its centre, moved to another.
 constexpr int zoomPixels = 150;
 constexpr int ballFrom[2] = {-12, 0}, ballTo[2] = {8, 10};
 
@@ -44,7 +38,7 @@ struct Call {
 };
 
 struct Frame {
-  int viewport[4];
+  std::array<int, 4> viewport;
   std::vector<Call> calls;
 };
 
@@ -73,8 +67,7 @@ std::vector<Frame> frames(const Lines &dump, size_t from) {
     } else if (stack.empty()) {
       continue;
     } else if (marker && args == "return display") {
-      if (stack.size() == 1) found.push_back({{0, 0, 0, 0}, display.inner});
-      if (stack.size() == 1) std::copy_n(frame->viewport, 4, found.back().viewport);
+      if (stack.size() == 1) found.push_back({frame->viewport, display.inner});
       stack.clear();
       frame.reset();
     } else if (marker && args.rfind("call ", 0) == 0) {
@@ -93,9 +86,8 @@ std::vector<Frame> frames(const Lines &dump, size_t from) {
   return found;
 }
 
-// Numbers with more than 4 decimals rounded to 4, so that the listing does not hang on the
-// last bits of a float; shorter ones are left exactly as recorded (-0 included). A number
-// follows no letter, digit, _ or point.
+// Numbers of more than 4 decimals rounded to 4, so as not to hang on a float's last bits;
+// shorter ones left as recorded (-0 included). A number follows no letter, digit, _ or point.
 std::string rounded(const std::string &args) {
   static const std::regex number(R"((^|[^\w.])(-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+))");
   std::string out;
@@ -134,8 +126,7 @@ std::string callText(const Call &call) {
   return call.name + "(" + joined(names, ", ") + ")";
 }
 
-// One line for a run of glBegin ... glEnd blocks: how many of each, and the counts of the
-// vertex-level calls inside them, in the order they first come.
+// A run of glBegin ... glEnd blocks: how many of each and of the calls inside, in first order.
 std::string primitives(const std::vector<const Call *> &run) {
   std::vector<std::pair<std::string, int>> begins, counts;
   auto count = [](std::vector<std::pair<std::string, int>> &in, const std::string &key) {
@@ -155,13 +146,11 @@ std::string primitives(const std::vector<const Call *> &run) {
   return joined(blocks, ", ") + ": " + std::to_string(total) + " vertex-level calls (" + joined(inside, ", ") + ")";
 }
 
-// GL calls one a line, marked calls with what they make indented beneath them, each run of
-// glBegin ... glEnd blocks in one line.
+// Marked calls with what they make indented beneath them; back-to-back blocks in one line.
 Lines listing(const std::vector<Call> &calls, const std::string &indent = "") {
   Lines lines;
   std::vector<const Call *> run;
   for (const Call &call : calls) {
-    // Back-to-back blocks make one run, and one line.
     if ((!run.empty() && run.back()->name != "glEnd") || call.name == "glBegin") {
       run.push_back(&call);
       continue;
@@ -178,9 +167,8 @@ Lines listing(const std::vector<Call> &calls, const std::string &indent = "") {
   return lines;
 }
 
-// The frame's steps in order: each begins at the first call after the previous step's
-// beginning with this name and arguments holding this part. A frame that does not fit fails
-// loudly rather than showing calls under the wrong step.
+// Each step begins at the first call after the previous step's beginning with this name and
+// arguments holding this part; a frame that does not fit fails rather than mislabel calls.
 struct StepKind {
   const char *key, *title, *name, *argsPart;
 };
@@ -198,7 +186,7 @@ constexpr StepKind stepKinds[] = {
     {"swap", "Swap", "gluDeleteQuadric", ""},
 };
 
-// What each call of the model-view step puts into the matrix, in the order the frame makes them.
+// What each call of the model-view step puts into the matrix, in order.
 constexpr std::pair<const char *, const char *> modelViewFactors[] = {
     {"glTranslated", "eye distance"},
     {"glTranslatef", "Zoom offset: (sceneOffset[0], sceneOffset[1], -sceneOffset[2])"},
@@ -213,7 +201,7 @@ struct Step {
 
   bool is(const char *key) const { return std::string(kind->key) == key; }
 
-  // In the model-view step a comment above each factor's call says which it is.
+  // In the model-view step a comment above each factor's call names it.
   Lines lines(bool labelled = true) const {
     if (!labelled || !is("model-view")) return listing(calls);
     Lines out;
@@ -228,8 +216,7 @@ struct Step {
     return out;
   }
 
-  // The call after which the step's picture is taken: its last GL call. The swap's is
-  // glXSwapBuffers, which apitrace snapshots before it presents the frame.
+  // Its last GL call; the swap's glXSwapBuffers, which apitrace snapshots before presenting.
   long pictureCall() const {
     long last = 0;
     for (const Call &call : calls) {
@@ -270,10 +257,9 @@ Lines dump(const std::string &trace) {
   return lines;
 }
 
-// The last frame of the recording, which must equal the one before it (the scene had
-// settled) and must not be the first (whose marker and axes lack the specular that later
-// frames carry). Only the lines from a few frames before the end are parsed: a second of the
-// viewer's drawing is a million of them.
+// The last frame, which must equal the one before it (the scene had settled) and is not the
+// first (which lacks later frames' specular). A second of drawing is a million lines, so only
+// the last few frames are parsed.
 Frame settledFrame(const std::string &trace) {
   const Lines lines = dump(trace);
   std::vector<size_t> begins;
@@ -306,9 +292,7 @@ Lines takePictures(const std::string &trace, const Frame &frame, const std::vect
     const std::string shot = snapshots + snapshot;
     const auto buffer = e2e::readPng(shot);
     if (!buffer) fail("apitrace replay took no snapshot " + shot);
-    // GL counts rows from the bottom, the picture from the top. Cropped, a frame is some
-    // 25 KiB in full colour, so nothing is quantised; no metadata, so the same snapshot
-    // always gives the same bytes.
+    // GL counts rows from the bottom. Full colour (some 25 KiB), no metadata: the same bytes.
     run("convert '" + shot + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
         std::to_string(x) + "+" + std::to_string(buffer->height - y - h) +
         " +repage -strip -define png:exclude-chunks=date,time '" + folder + "/" + name + "'");
@@ -352,10 +336,9 @@ std::string offset(int dx, int dy) { return "(" + std::to_string(dx) + ", " + st
 
 }  // namespace
 
-// Run under apitrace: the viewer left at rest, or given the drags, until the frames after
-// them have settled. Each drag is one pointer move, held far longer before the release than
-// the ball waits before it counts a pointer as still, so that the ball does not spin on and
-// the frame gets the same values on every run.
+// Under apitrace: the viewer at rest, or given the drags, until its frames settle. Each drag is
+// one pointer move held far longer before the release than the ball waits to count a pointer
+// as still, so that the ball does not spin on and every run gets the same frame.
 void recordFrames(bool moved) {
   marking = true;
   runViewer([moved] {
@@ -386,35 +369,38 @@ void recordFrames(bool moved) {
   });
 }
 
-bool makeFramePage(const std::string &out, const std::string &self) {
+void makeFramePage(const std::string &out, const std::string &self) {
   const PageText text("frame");
-  const std::string traces[2] = {out + "/rest.trace", out + "/moved.trace"};
-  std::fprintf(stderr, "page-maker: recording 1 of 2: the viewer at rest\n");
-  run("apitrace trace -o '" + traces[0] + "' '" + self + "' record rest >'" + traces[0] + ".log' 2>&1");
-  std::fprintf(stderr, "page-maker: recording 2 of 2: the viewer after a Zoom drag and a turn of the ball\n");
-  run("apitrace trace -o '" + traces[1] + "' '" + self + "' record moved >'" + traces[1] + ".log' 2>&1");
-  const Frame rest = settledFrame(traces[0]), moved = settledFrame(traces[1]);
-  const std::vector<Step> restSteps = steps(rest), movedSteps = steps(moved);
+  const std::string kinds[2] = {"rest", "moved"}, whats[2] = {"at rest", "after a Zoom drag and a turn of the ball"};
+  Frame frames[2];
+  std::vector<Step> steps[2];
+  Lines pictures[2];
   run("mkdir -p '" + out + "/frame'");
-  const Lines restPictures = takePictures(traces[0], rest, restSteps, out + "/frame", "rest");
-  const Lines movedPictures = takePictures(traces[1], moved, movedSteps, out + "/frame", "moved");
+  for (int k = 0; k < 2; ++k) {
+    const std::string trace = out + "/" + kinds[k] + ".trace";
+    std::fprintf(stderr, "page-maker: recording %d of 2: the viewer %s\n", k + 1, whats[k].c_str());
+    run("apitrace trace -o '" + trace + "' '" + self + "' record " + kinds[k] + " >'" + trace + ".log' 2>&1");
+    frames[k] = settledFrame(trace);
+    steps[k] = pages::steps(frames[k]);
+    pictures[k] = takePictures(trace, frames[k], steps[k], out + "/frame", kinds[k]);
+  }
   // The README's picture: the frame at rest after the steps that draw, side by side.
   std::string strip;
-  for (size_t k = 0; k < restSteps.size(); ++k)
-    if (restSteps[k].is("marker") || restSteps[k].is("axes") || restSteps[k].is("textured-cones"))
-      strip += " '" + out + "/frame/" + restPictures[k] + "'";
+  for (size_t k = 0; k < steps[0].size(); ++k)
+    if (steps[0][k].is("marker") || steps[0][k].is("axes") || steps[0][k].is("textured-cones"))
+      strip += " '" + out + "/frame/" + pictures[0][k] + "'";
   run("montage" + strip + " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
       " -define png:exclude-chunks=date,time '" + out + "/frame/steps.png'");
-  const int *v = rest.viewport;
-  return writePage(out + "/frame.md",
-                   text("page", {{"width", std::to_string(v[2])}, {"height", std::to_string(v[3])},
-                                 {"x", std::to_string(v[0])}, {"y", std::to_string(v[1])}}) +
-                       text("rest") + walkthrough(text, restSteps, restPictures) +
-                       text("moved", {{"zoom", std::to_string(zoomPixels)},
-                                      {"press", offset(ballFrom[0], ballFrom[1])},
-                                      {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
-                                      {"changed", changedCalls(restSteps, movedSteps)}}) +
-                       walkthrough(text, movedSteps, movedPictures));
+  const std::array<int, 4> &v = frames[0].viewport;
+  writePage(out + "/frame.md",
+            text("page", {{"width", std::to_string(v[2])}, {"height", std::to_string(v[3])},
+                          {"x", std::to_string(v[0])}, {"y", std::to_string(v[1])}}) +
+                text("rest") + walkthrough(text, steps[0], pictures[0]) +
+                text("moved", {{"zoom", std::to_string(zoomPixels)},
+                               {"press", offset(ballFrom[0], ballFrom[1])},
+                               {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
+                               {"changed", changedCalls(steps[0], steps[1])}}) +
+                walkthrough(text, steps[1], pictures[1]));
 }
 
 }  // namespace pages

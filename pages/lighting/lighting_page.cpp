@@ -1,13 +1,10 @@
-// The lighting page (lighting.md.in): the frame at rest read back from GL, the lighting
-// equation worked by hand (harness/lighting/) for a few of its vertices (worked_vertices.cpp),
-// each beside GL's feedback colour and its pixel, and the frame with them numbered. Fails when
-// a hand colour is not GL's, or a pixel lies further from its vertex's hand colour than the
-// page allows.
+// The lighting page: the frame at rest read back from GL and a few of its vertices worked by
+// hand (worked_vertices.cpp), each beside GL's colour and its pixel. Fails when a hand colour is
+// not GL's, or a pixel lies further from its vertex's hand colour than the page allows.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include "app/shared_state.h"
 #include "page_text.h"
@@ -21,18 +18,14 @@ namespace {
 
 using namespace lighting;
 
-// Decimals for what llvmpipe computed (feedback colours and positions, pixels, depths): its
-// last digits may change with the CPU's vector width, so fewer are shown.
+// What llvmpipe computed changes in its last digits with the CPU's vector width.
 constexpr int glDecimals = 4;
+constexpr double smallDifference = 1e-6;  // below it a difference is given only as a bound
 
-// Below this a difference is reported only as being below it.
-constexpr double smallDifference = 1e-6;
-
-// Numbers as the page prints them: fixed decimals, no "-0", vectors in brackets.
+// Fixed decimals; a value that rounds to zero prints without a sign.
 std::string num(double v, int decimals = 6) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  // A value that rounds to zero prints as 0.000000 whatever its sign.
   if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) return text + 1;
   return text;
 }
@@ -45,8 +38,7 @@ std::string vec(const Vec3 &v, int decimals = 6) {
 
 std::string rgb(const Vec4 &c, int decimals = 6) { return vec({c[0], c[1], c[2]}, decimals); }
 
-// A figure to glDecimals decimals, or to two significant digits when it is too small to show
-// in them (a trace of specular), which would otherwise read as 0.
+// To glDecimals decimals, or to two significant digits where that would read as 0.
 std::string shortNum(double v) {
   if (v == 0.0 || std::fabs(v) >= 0.5 * std::pow(10.0, -glDecimals)) return num(v, glDecimals);
   char text[32];
@@ -54,8 +46,7 @@ std::string shortNum(double v) {
   return text;
 }
 
-// A difference, which changes in its last digits between CPUs: small ones are given as a
-// bound, so the page stays the same wherever it is made.
+// Small ones as a bound, so that the page is the same on every CPU.
 std::string difference(double d) {
   char text[32];
   if (d < smallDifference) std::snprintf(text, sizeof text, "less than %g", smallDifference);
@@ -97,20 +88,21 @@ std::string shapeCall(const SceneShape &shape) {
 }
 
 std::string introduction(const PageText &text, const CapturedFrame &frame) {
-  const LightingState &s = frame.state;
+  const lighting::PositionalLight &l = frame.light;
+  const lighting::Material &m = frame.material;
   const Vec3 light = {scene::lightX, scene::lightY, scene::lightZ};
   const int *vp = frame.viewport;
   const Vec4 &eye = frame.lightEyePosition;
   const std::string rasterSteps = integer(std::lround(rasterTolerance * 255));
   return text("intro", {{"gl_tolerance", num(glTolerance, 4)}, {"raster_steps", rasterSteps},
                         {"colour_bits", integer(frame.colourBits)}}) +
-         text("state", {{"a_cs", stateCells(s.modelAmbient)}, {"a_cl", stateCells(s.lightAmbient)},
-                        {"d_cl", stateCells(s.lightDiffuse)}, {"s_cl", stateCells(s.lightSpecular)},
-                        {"e_cm", stateCells(s.materialEmission)}, {"a_cm", stateCells(s.materialAmbient)},
-                        {"d_cm", stateCells(s.materialDiffuse)}, {"s_cm", stateCells(s.materialSpecular)},
-                        {"shininess", num(s.materialShininess, 1)}, {"k0", num(s.attenuation[0], 1)},
-                        {"k1", num(s.attenuation[1], 1)}, {"k2", num(s.attenuation[2], 1)},
-                        {"two_sided", s.twoSided ? "on" : "off"},
+         text("state", {{"a_cs", stateCells(frame.modelAmbient)}, {"a_cl", stateCells(l.ambient)},
+                        {"d_cl", stateCells(l.diffuse)}, {"s_cl", stateCells(l.specular)},
+                        {"e_cm", stateCells(m.emission)}, {"a_cm", stateCells(m.ambient)},
+                        {"d_cm", stateCells(m.diffuse)}, {"s_cm", stateCells(m.specular)},
+                        {"shininess", num(m.shininess, 1)}, {"k0", num(l.constantAttenuation, 1)},
+                        {"k1", num(l.linearAttenuation, 1)}, {"k2", num(l.quadraticAttenuation, 1)},
+                        {"two_sided", frame.twoSided ? "on" : "off"},
                         {"viewport", integer(vp[0]) + ", " + integer(vp[1]) + ", " + integer(vp[2]) + ", " + integer(vp[3])},
                         {"view", matrixRows(frame.view)}, {"projection", matrixRows(frame.projection)},
                         {"light", vec(light, 1)}, {"light_eye", vec(point(frame.view, light))},
@@ -178,8 +170,8 @@ std::string texturing(const PageText &text, const WorkedVertex &w, const Texture
 // Inline: the section's text without its line break.
 std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
 
-// A vertex on the texture's edge: repeating, the filter takes half its colour from the far
-// edge's texels, which a pixel centre just inside the edge hardly uses.
+// On the texture's edge the repeating filter takes half from the far edge's texels, which a
+// pixel centre just inside hardly uses.
 std::string edgeNote(const PageText &text, const WorkedVertex &w) {
   const LinearSample &t = w.sample;
   if (t.j1 >= t.j0 && t.i1 >= t.i0) return "";
@@ -256,7 +248,7 @@ bool agrees(const WorkedVertex &w) {
 
 void makeLightingPage(const std::string &out) {
   runViewer([out] {
-    if (aspectRatio == 0.0f) return;  // until GLUT's first reshape, the viewport is not the viewer's
+    if (aspectRatio == 0.0f) return;  // before GLUT's first reshape the viewport is not the viewer's
     const PageText text("lighting");
     const CapturedFrame frame = captureFrame();
     std::fprintf(stderr, "page-maker: working %zu feedback polygons through by hand\n", frame.polygons.size());
@@ -267,7 +259,7 @@ void makeLightingPage(const std::string &out) {
     int number = 1;
     for (const WorkedVertex &w : vertices) {
       ok = agrees(w) && ok;
-      page += geometryAndLight(text, w, frame.state.modelAmbient, number++) +
+      page += geometryAndLight(text, w, frame.modelAmbient, number++) +
               texturing(text, w, frame.textures[w.textured ? w.shape.texture : 0]) +
               comparison(text, w, frame.colourBits);
       pixels.emplace_back(w.pixelX, w.pixelY);
@@ -275,7 +267,8 @@ void makeLightingPage(const std::string &out) {
     std::filesystem::create_directories(out + "/lighting");
     const std::string picture = out + "/lighting/vertices.png";
     if (!markedFrame(frame, pixels).writePng(picture)) fail("could not write " + picture);
-    std::exit(writePage(out + "/lighting.md", page + summary(text, vertices)) && ok ? 0 : 1);
+    writePage(out + "/lighting.md", page + summary(text, vertices));
+    std::exit(ok ? 0 : 1);
   });
 }
 
