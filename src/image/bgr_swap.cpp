@@ -1,10 +1,11 @@
 // The swap runs over every byte of an image, so on x86 it works on whole vectors when the
-// processor allows: 32 pixels (96 bytes) per step with AVX2, then 16 (48 bytes) with SSSE3,
-// then one at a time. In a group of 48 bytes held as three 16-byte vectors, each output
-// vector takes its bytes from its own input vector by a byte shuffle, and one or two bytes
-// from a neighbour. AVX2 runs two such groups side by side, one in each 128-bit lane, after
-// moving the lanes into place. Every step loads all its input before it stores, and stores
-// nothing past it, so the output may be the input itself.
+// processor allows: 40 pixels per step with AVX-512's byte permute, then 32 (96 bytes) per
+// step with AVX2, then 16 (48 bytes) with SSSE3, then one at a time. In AVX2's and SSSE3's
+// groups of 48 bytes, held as three 16-byte vectors, each output vector takes its bytes from
+// its own input vector by a byte shuffle, and one or two bytes from a neighbour. AVX2 runs
+// two such groups side by side, one in each 128-bit lane, after moving the lanes into place.
+// Every step loads all its input before it stores, and stores nothing past it, so the output
+// may be the input itself.
 #include "image/bgr_swap.h"
 
 // The vector paths need GCC's or Clang's per-function targets and processor checks; other
@@ -85,13 +86,49 @@ __attribute__((target("avx2"))) size_t swapGroupsOf32(uint8_t *rgb, const uint8_
   return count;
 }
 
+// With AVX-512's byte permute (VBMI), one permute turns 10 pixels around: each 32-byte step
+// starts 30 bytes after the last and keeps its last two bytes as they were, for the next step
+// to write. The next four steps are loaded before the current four are stored, so that in
+// place no load reads what an unfinished store is writing (nor waits for it). Fewer
+// instructions count here because the reader swaps its blocks while they are in the cache.
+#define VIEWER_VBMI_TARGET __attribute__((target("avx512vbmi,avx512vl,avx512bw,avx512f")))
+
+VIEWER_VBMI_TARGET __m256i load32(const uint8_t *at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+
+// The zeroing form with every byte kept is the plain permute (GCC's plain form warns of its
+// own undefined input).
+VIEWER_VBMI_TARGET void storePermuted(uint8_t *at, __m256i order, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), _mm256_maskz_permutexvar_epi8(~__mmask32{0}, order, v));
+}
+
+VIEWER_VBMI_TARGET size_t swapGroupsOf10(uint8_t *rgb, const uint8_t *bgr, size_t count) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 17, 16, 15, 20, 19, 18, 23,
+                                         22, 21, 26, 25, 24, 29, 28, 27, 30, 31);
+  // Four steps span 120 bytes and touch 2 more: as many fours as fit wholly in the pixels.
+  const size_t fours = count == 0 ? 0 : (3 * count - 2) / 120;
+  if (fours == 0) return count;
+  __m256i a = load32(bgr), b = load32(bgr + 30), c = load32(bgr + 60), d = load32(bgr + 90);
+  for (size_t i = 1; i < fours; ++i, rgb += 120, bgr += 120) {
+    const __m256i e = load32(bgr + 120), f = load32(bgr + 150), g = load32(bgr + 180), h = load32(bgr + 210);
+    storePermuted(rgb, order, a), storePermuted(rgb + 30, order, b);
+    storePermuted(rgb + 60, order, c), storePermuted(rgb + 90, order, d);
+    a = e, b = f, c = g, d = h;
+  }
+  storePermuted(rgb, order, a), storePermuted(rgb + 30, order, b);
+  storePermuted(rgb + 60, order, c), storePermuted(rgb + 90, order, d);
+  return count - 40 * fours;
+}
+
 struct VectorUnits {
-  bool avx2, ssse3;
+  bool avx512vbmi, avx2, ssse3;
 };
 
 VectorUnits vectorUnits() {
   __builtin_cpu_init();
-  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("ssse3") != 0};
+  return {__builtin_cpu_supports("avx512vbmi") != 0 && __builtin_cpu_supports("avx512vl") != 0,
+          __builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("ssse3") != 0};
 }
 
 #endif
@@ -103,7 +140,8 @@ void copySwappingRedAndBlue(uint8_t *rgb, const uint8_t *bgr, size_t count) {
   static const VectorUnits units = vectorUnits();
   size_t left = count;
   auto done = [&] { return 3 * (count - left); };
-  if (units.avx2) left = swapGroupsOf32(rgb, bgr, left);
+  if (units.avx512vbmi) left = swapGroupsOf10(rgb, bgr, left);
+  if (units.avx2) left = swapGroupsOf32(rgb + done(), bgr + done(), left);
   if (units.ssse3) left = swapGroupsOf16(rgb + done(), bgr + done(), left);
   swapEachPixel(rgb + done(), bgr + done(), left);
 #else
