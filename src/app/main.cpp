@@ -1,5 +1,7 @@
 // The viewer's start-up: the main window and its callbacks, the control panel bound to the
 // view state, the rendering set-up, then GLUT's event loop for good.
+#include <cstdio>
+
 #include <GL/glui.h>
 #include "platform/glut.h"
 
@@ -11,6 +13,10 @@
 #include "scene/rendering_setup.h"
 
 int main(int argc, char **argv) {
+  // What the viewer prints goes out at once, also into a file or a pipe, where the stream
+  // would hold it until the program exits: a viewer that a signal ends still leaves its lines.
+  // Unbuffered rather than by line, since one message has no line break.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   glutInit(&argc, argv);
   mainWindowId = openMainWindow(argv[0]);
   registerMainWindowHandlers({display, reshape, keyboard, mouse, motion, passiveMotion});

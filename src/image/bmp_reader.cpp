@@ -85,10 +85,6 @@ FILE *openRegularFile(const char *path) {
 }
 #endif
 
-// What the reader prints goes out at once, also into a file or a pipe, where the stream would
-// hold it until the program exits: a viewer that a signal ends still leaves its lines.
-void sendPrinted() { std::fflush(stdout); }
-
 void closeBmpFile() {
   std::fclose(bmpFile);
   bmpFile = nullptr;
@@ -203,7 +199,6 @@ bool BmpImage::loadBmp(const char *path) {
   const int32_t height = static_cast<int32_t>(readDword());
   std::printf("headersize:%d  rows=%d  cols=%d\n", static_cast<int32_t>(infoHeaderSize), height,
               width);
-  sendPrinted();
 
   readWord();  // colour planes
   const uint16_t bitsPerPixel = readWord();
@@ -211,8 +206,7 @@ bool BmpImage::loadBmp(const char *path) {
 
   if (bitsPerPixel != 24) {
     std::printf("A image nao e de 24 bits por pixel!\n");
-    sendPrinted();
-    closeBmpFile();
+      closeBmpFile();
     return false;
   }
 
@@ -221,8 +215,7 @@ bool BmpImage::loadBmp(const char *path) {
   cols = width;
   if (!pixels) {
     std::printf("Erro a reservar memoria!");
-    sendPrinted();
-    closeBmpFile();
+      closeBmpFile();
     return false;
   }
 
