@@ -160,7 +160,7 @@ void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
             "panel at y " + str(panel.y) + ", " + str(panel.width) + " x " + str(panel.height) +
                 ", along the bottom of the window at y " + str(main.y) + ", " + str(main.width) + " x 500");
   const int rows = panel.y - main.y;
-  // A screenshot once two in a row, some frames apart, agree.
+  // The scene at rest, its screenshots compared some frames apart.
   auto still = [&] {
     return e2e::settledPicture(viewer.main, rows, e2e::Millis(100)).value_or(e2e::grab(viewer.main));
   };

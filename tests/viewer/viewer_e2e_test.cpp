@@ -139,7 +139,7 @@ protected:
   int sceneRows() const { return view.height - view.panelHeight; }
   e2e::Image grabScene() const { return e2e::grab(viewer.main); }
 
-  // A screenshot once two in a row agree on the scene.
+  // The scene at rest.
   e2e::Image settledScene() const {
     const std::optional<e2e::Image> settled = e2e::settledPicture(viewer.main, sceneRows());
     EXPECT_TRUE(settled) << "the scene never came to rest";
