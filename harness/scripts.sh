@@ -14,6 +14,7 @@
 #   new_wine_prefix PREFIX LOG            a new Wine prefix, made quietly and without a display
 #   serve_wine_prefix PREFIX              its Wine server, up until stopped, and Wine's services
 #   stop_wine_prefix PREFIX               ends its Wine server, if it runs
+#   holds_exactly DIR PATHS               DIR holds PATHS (sorted, space-separated) and nothing else
 # condensed and quietly print a line every 10 s, "LABEL: N s, at: LAST LINE", so that a long step
 # is never silent for long; a function named by $progress_line, given N, prints it instead.
 
@@ -146,6 +147,15 @@ end_group() {
     kill -TERM "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+}
+
+# holds_exactly DIR PATHS: DIR holds PATHS (its files and folders, sorted, space-separated) and
+# nothing else; says what it holds either way, and is false when that differs.
+holds_exactly() {
+  local found
+  found=$(cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs)
+  echo "$1 holds: $found"
+  [ "$found" = "$2" ]
 }
 
 # How the Windows build's checks run Windows programs: quietly, without a display.
