@@ -12,7 +12,7 @@ set(VIEWER_INSTALL_DIR "." CACHE STRING
     "The viewer's folder (the viewer, its textures, README.txt, LICENSE.txt), relative to the prefix")
 
 install(TARGETS viewer RUNTIME DESTINATION ${VIEWER_INSTALL_DIR} COMPONENT viewer)
-install(FILES ${CMAKE_BINARY_DIR}/run/zorv.bmp ${CMAKE_BINARY_DIR}/run/mandril.bmp
+install(FILES ${VIEWER_RUN_DIR}/zorv.bmp ${VIEWER_RUN_DIR}/mandril.bmp
         DESTINATION ${VIEWER_INSTALL_DIR} COMPONENT viewer)
 configure_file(${PROJECT_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_BINARY_DIR}/release/README.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/release/README.txt DESTINATION ${VIEWER_INSTALL_DIR} COMPONENT viewer)
