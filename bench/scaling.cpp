@@ -6,7 +6,6 @@
 // two textures.
 // Each cell is measured in several rounds, the sizes in turn, and the median is reported.
 //   bench_scaling [--seconds S] [--rounds N]
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "counted_program.h"
 #include "image/bmp_image.h"
 #include "medians.h"
+#include "temp_folder.h"
 #include "test_bmp.h"
 
 namespace {
@@ -34,19 +35,13 @@ struct Cell {
   double initMs = 0;
 };
 
-std::string textureDir(int size) {
-  char dir[] = "/tmp/bench_textures_XXXXXX";
-  if (!mkdtemp(dir)) return "";
-  const std::string d = dir;
-  if (!writeTestBmp(d + "/zorv.bmp", size, size) || !writeTestBmp(d + "/mandril.bmp", size, size))
-    return "";
-  return d;
-}
-
-void removeTextureDir(const std::string &dir) {
-  unlink((dir + "/zorv.bmp").c_str());
-  unlink((dir + "/mandril.bmp").c_str());
-  rmdir(dir.c_str());
+// Both textures of this size in a folder of their own, removed at the end; nullptr when they
+// cannot be written.
+std::unique_ptr<e2e::TempFolder> textureDir(int size) {
+  auto dir = std::make_unique<e2e::TempFolder>("bench_textures");
+  if (!writeTestBmp(dir->file("zorv.bmp"), size, size) || !writeTestBmp(dir->file("mandril.bmp"), size, size))
+    return nullptr;
+  return dir;
 }
 
 // Both files through loadBmp, as initRendering reads them, without the upload.
@@ -97,11 +92,11 @@ int main(int argc, char **argv) {
                              {"rounds", "N", command_line::wholeNumberInto(rounds, 1)}})
       .parse(argc, argv);
 
-  std::map<int, std::string> dirs;
+  std::map<int, std::unique_ptr<e2e::TempFolder>> dirs;
   std::map<int, std::vector<double>> loadRuns;
   for (int texture : kTextureSizes) {
     dirs[texture] = textureDir(texture);
-    if (dirs[texture].empty()) {
+    if (!dirs[texture]) {
       std::fprintf(stderr, "scaling: cannot write textures\n");
       return 1;
     }
@@ -110,9 +105,9 @@ int main(int argc, char **argv) {
   bool failed = false;
   for (int round = 0; round < rounds && !failed; ++round)
     for (int texture : kTextureSizes) {
-      loadRuns[texture].push_back(loadMs(dirs[texture]));
+      loadRuns[texture].push_back(loadMs(dirs[texture]->path()));
       for (int window : kWindowSizes) {
-        std::optional<Cell> c = measure(window, dirs[texture], seconds);
+        std::optional<Cell> c = measure(window, dirs[texture]->path(), seconds);
         if (!c) {
           std::fprintf(stderr, "scaling: no frames at %d^2 with %d^2 textures\n", window, texture);
           failed = true;
@@ -121,7 +116,6 @@ int main(int argc, char **argv) {
         runs[{window, texture}].push_back(*c);
       }
     }
-  for (const auto &d : dirs) removeTextureDir(d.second);
   if (failed) return 1;
   std::map<std::pair<int, int>, Cell> cells;
   for (const auto &r : runs) cells[r.first] = medianCell(r.second);
