@@ -56,12 +56,11 @@ void writePage(const std::string &path, const std::string &text) {
 bool samePicture(const std::string &committed, const std::string &made) {
   const auto a = e2e::readPng(committed), b = e2e::readPng(made);
   if (!a || !b) fail("could not read " + (a ? made : committed));
-  const auto differing = e2e::differingPixels(*a, *b, 8);
+  const std::optional<long> differing = e2e::differingPixels(*a, *b, 8);
+  if (!differing) fail(made + ": the pictures differ in size");
   const long pixels = static_cast<long>(b->width) * b->height;
-  if (differing && *differing * 200 <= pixels) return true;
-  std::fprintf(stderr, "page-maker: %s: %s\n", made.c_str(),
-               differing ? (std::to_string(*differing) + " of " + std::to_string(pixels) + " pixels differ").c_str()
-                         : "the pictures differ in size");
+  if (*differing * 200 <= pixels) return true;
+  std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing, pixels);
   return false;
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -206,7 +205,6 @@ CapturedFrame captureFrame() {
   glutSetWindow(mainWindowId);
   // The first frame draws the marker and the axes with GL's initial specular; later ones
   // with the cones' material the previous frame left.
-  std::fprintf(stderr, "page-maker: drawing two frames at rest\n");
   display();
   display();
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
@@ -217,7 +215,6 @@ CapturedFrame captureFrame() {
   readBuffers(frame);
   frame.textures[0] = textureImage(TEXTURE_FIRST);
   frame.textures[1] = textureImage(TEXTURE_SECOND);  // the one the frame leaves bound
-  std::fprintf(stderr, "page-maker: drawing the same frame in feedback mode\n");
   frame.polygons = feedbackFrame();
   return frame;
 }

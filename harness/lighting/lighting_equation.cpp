@@ -45,10 +45,6 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
   return lit;
 }
 
-Vec4 modulate(const Vec4 &colour, const Vec3 &texel) {
-  return {colour[0] * texel[0], colour[1] * texel[1], colour[2] * texel[2], colour[3]};
-}
-
 // Unchecked: i and j come wrapped into the image.
 Vec3 TextureImage::texel(int i, int j) const {
   const uint8_t *p = &rgb[(static_cast<size_t>(j) * width + i) * 3];

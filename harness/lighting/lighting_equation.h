@@ -129,6 +129,8 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
 
 // The initial texture environment (modulate) on an RGB texture: the colour times the texel,
 // the alpha left as lit.
-Vec4 modulate(const Vec4 &colour, const Vec3 &texel);
+inline Vec4 modulate(const Vec4 &colour, const Vec3 &texel) {
+  return colour * Vec4{texel[0], texel[1], texel[2], 1.0};
+}
 
 }  // namespace lighting
