@@ -59,7 +59,7 @@ bool samePicture(const std::string &committed, const std::string &made) {
   const std::optional<long> differing = e2e::differingPixels(*a, *b, 8);
   if (!differing) fail(made + ": the pictures differ in size");
   const long pixels = static_cast<long>(b->width) * b->height;
-  if (*differing * 200 <= pixels) return true;
+  if (*differing * 2000 <= pixels) return true;
   std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing, pixels);
   return false;
 }
