@@ -115,10 +115,10 @@ struct EyeVertex {
 struct LitVertex {
   Vec3 normal;                   // the normal the light meets: turned round on a back face
   Vec3 toLight;                  // VP, the unit vector from the vertex to the light
-  double distance, attenuation;  // the distance is |VP| before it was made a unit vector
-  Vec4 emission, sceneAmbient, lightAmbient;  // sceneAmbient: the light model's
+  double distance, attenuation;  // distance: |VP| before it was made a unit vector
+  Vec4 emission, sceneAmbient, lightAmbient;  // sceneAmbient: the light model's ambient
   double nDotL;
-  Vec4 diffuseReceived, diffuse;  // the light's diffuse as it arrives, before the material; after
+  Vec4 diffuseReceived, diffuse;  // the light's diffuse as it arrives; what the surface sends on
   Vec3 halfVector;                // of an eye along +z, infinitely far
   double nDotH, specularFactor;   // max(n · h, 0)^shininess, or 0 where n · VP <= 0
   Vec4 specular, sum, colour;     // the sum before the clamp, the colour after it
