@@ -1,4 +1,3 @@
-// page_maker lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE
 // Makes docs/PAGE.md and its pictures into OUT from the viewer's frames on $DISPLAY, run in the
 // textures' folder; `record` is the frame page's recording under apitrace. --compare needs no
 // display and fails when MADE differs from COMMITTED by more than llvmpipe's rounding explains.

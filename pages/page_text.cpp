@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 #include "e2e.h"
 
@@ -29,25 +30,18 @@ PageText::PageText(const std::string &page) {
 }
 
 // Only a word in braces is a key, so that the page may show braces of its own.
-static bool isKey(const std::string &word) {
-  return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
-}
-
 std::string PageText::operator()(const std::string &name, const Values &values) const {
+  static const std::regex key(R"(\{([a-z0-9_]+)\})");
   const auto section = sections_.find(name);
   if (section == sections_.end()) fail("the page has no section @" + name);
   const std::string &text = section->second;
   std::string out;
   size_t at = 0;
-  for (size_t open; (open = text.find('{', at)) != std::string::npos;) {
-    const size_t close = text.find('}', open);
-    const std::string key = close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
-    out += text.substr(at, open - at + (isKey(key) ? 0 : 1));
-    at = isKey(key) ? close + 1 : open + 1;
-    if (!isKey(key)) continue;
-    const auto value = values.find(key);
-    if (value == values.end()) fail("no value for {" + key + "} in @" + name);
-    out += value->second;
+  for (std::sregex_iterator k(text.begin(), text.end(), key), end; k != end; ++k) {
+    const auto value = values.find((*k)[1]);
+    if (value == values.end()) fail("no value for " + k->str() + " in @" + name);
+    out += text.substr(at, k->position() - at) + value->second;
+    at = k->position() + k->length();
   }
   return out + text.substr(at);
 }
@@ -62,12 +56,11 @@ void writePage(const std::string &path, const std::string &text) {
 bool samePicture(const std::string &committed, const std::string &made) {
   const auto a = e2e::readPng(committed), b = e2e::readPng(made);
   if (!a || !b) fail("could not read " + (a ? made : committed));
-  const auto differing = e2e::differingPixels(*a, *b, 8);
+  const std::optional<long> differing = e2e::differingPixels(*a, *b, 8);
+  if (!differing) fail(made + ": the pictures differ in size");
   const long pixels = static_cast<long>(b->width) * b->height;
-  if (differing && *differing * 200 <= pixels) return true;
-  std::fprintf(stderr, "page-maker: %s: %s\n", made.c_str(),
-               differing ? (std::to_string(*differing) + " of " + std::to_string(pixels) + " pixels differ").c_str()
-                         : "the pictures differ in size");
+  if (*differing * 2000 <= pixels) return true;
+  std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing, pixels);
   return false;
 }
 

@@ -31,8 +31,8 @@ private:
 // The text without its trailing blank lines, ending in one line break.
 void writePage(const std::string &path, const std::string &text);
 
-// A pixel differs when a channel moves by more than 3 %; at most 0.5 % of them may, while a
-// moved mark or a changed colour moves thousands.
+// A pixel differs when a channel moves by more than 3 %; at most 0.05 % of them may: llvmpipe
+// at another vector width moves none, while a mark moved by a pixel, or one more ring, moves more.
 bool samePicture(const std::string &committed, const std::string &made);
 
 }  // namespace pages

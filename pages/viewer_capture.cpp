@@ -2,13 +2,12 @@
 
 #include <GL/freeglut.h>
 #include <GL/glui.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "app/control_panel.h"
@@ -24,7 +23,7 @@ namespace pages {
 
 namespace {
 
-constexpr GLsizei feedbackFloats = 1 << 20;  // a frame's some 500 triangles, several times over
+constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
 
 std::function<void()> script;
 
@@ -33,34 +32,26 @@ void tick(int) {
   glutTimerFunc(50, tick, 0);
 }
 
-Vec4 four(const GLfloat *v) { return {v[0], v[1], v[2], v[3]}; }
-
-// A vector or a value of light 0's or the front material's, as glGetLightfv or glGetMaterialfv reads it.
-template <typename Get> Vec4 vector(Get get, GLenum which, GLenum name) {
+// Four values of light 0's, the front material's or the light model's, as GL reads them back.
+template <typename Get, typename... Which> Vec4 four(Get get, Which... which) {
   GLfloat v[4] = {0, 0, 0, 0};
-  get(which, name, v);
-  return four(v);
+  get(which..., v);
+  return {v[0], v[1], v[2], v[3]};
 }
 
-Vec4 lightVector(GLenum name) { return vector(glGetLightfv, GL_LIGHT0, name); }
-Vec4 materialVector(GLenum name) { return vector(glGetMaterialfv, GL_FRONT, name); }
-float lightScalar(GLenum name) { return static_cast<float>(lightVector(name)[0]); }
+Vec4 light0(GLenum name) { return four(glGetLightfv, GL_LIGHT0, name); }
+Vec4 front(GLenum name) { return four(glGetMaterialfv, GL_FRONT, name); }
 
 // Read after the second frame, which leaves what the first left, the cones' material included.
 void readLighting(CapturedFrame &frame) {
-  lighting::PositionalLight &light = frame.light;
-  light = {lightVector(GL_AMBIENT), lightVector(GL_DIFFUSE), lightVector(GL_SPECULAR), {},
-           lightScalar(GL_CONSTANT_ATTENUATION), lightScalar(GL_LINEAR_ATTENUATION),
-           lightScalar(GL_QUADRATIC_ATTENUATION)};
-  frame.lightEyePosition = lightVector(GL_POSITION);
-  frame.material = {materialVector(GL_EMISSION), materialVector(GL_AMBIENT), materialVector(GL_DIFFUSE),
-                    materialVector(GL_SPECULAR), materialVector(GL_SHININESS)[0]};
-  GLfloat ambient[4];
-  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  frame.modelAmbient = four(ambient);
-  GLint twoSided = 0;
-  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
-  frame.twoSided = twoSided != 0;
+  frame.light = {light0(GL_AMBIENT), light0(GL_DIFFUSE), light0(GL_SPECULAR), {},
+                 light0(GL_CONSTANT_ATTENUATION)[0], light0(GL_LINEAR_ATTENUATION)[0],
+                 light0(GL_QUADRATIC_ATTENUATION)[0]};
+  frame.lightEyePosition = light0(GL_POSITION);
+  frame.material = {front(GL_EMISSION), front(GL_AMBIENT), front(GL_DIFFUSE), front(GL_SPECULAR),
+                    front(GL_SHININESS)[0]};
+  frame.modelAmbient = four(glGetFloatv, GL_LIGHT_MODEL_AMBIENT);
+  frame.twoSided = four(glGetFloatv, GL_LIGHT_MODEL_TWO_SIDE)[0] != 0;
 }
 
 Mat4 matrix(GLenum which) {
@@ -81,86 +72,64 @@ TextureImage textureImage(unsigned int name) {
 }
 
 // GL leaves the back buffer undefined after a swap and the X server does not hand back a
-// window's front buffer, so the frame is read as the server shows it: the swap reaches the
-// server on GLUT's own connection, so the window is read until it is drawn and two reads agree.
+// window's front buffer, so the frame is read as the server shows it, once the server has
+// taken the swap that GLUT's own connection sent.
 e2e::Image presentedWindow() {
+  XSync(glXGetCurrentDisplay(), False);
   const std::optional<e2e::WindowId> window = e2e::findWindow(viewerTitle);
-  e2e::Image shot;
-  const bool settled = window && e2e::waitUntil([&] {
-    const e2e::Image next = e2e::grab(*window);
-    const bool drawn = std::any_of(next.rgb.begin(), next.rgb.end(), [](uint8_t c) { return c; });
-    const bool same = drawn && next.rgb == shot.rgb;
-    shot = next;
-    return same;
-  });
-  if (!settled) fail("the window never showed the frame");
-  return shot;
+  if (!window) fail("the viewer's window is not on the server");
+  return e2e::grab(*window);
 }
 
 // The screenshot covers the whole window, rows from the top; GL counts them from the bottom.
 void readBuffers(CapturedFrame &frame) {
   const int x = frame.viewport[0], y = frame.viewport[1], w = frame.viewport[2], h = frame.viewport[3];
   const e2e::Image shot = presentedWindow();
-  frame.picture = {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 3)};
-  for (int row = 0; row < h; ++row) {
-    const auto from = shot.rgb.begin() + 3 * ((static_cast<size_t>(shot.height - y - h + row)) * shot.width + x);
-    std::copy(from, from + 3 * w, frame.picture.rgb.begin() + 3 * static_cast<size_t>(row) * w);
+  frame.picture = {w, h, {}};
+  for (int row = shot.height - y - h; row < shot.height - y; ++row) {
+    const auto from = shot.rgb.begin() + 3 * (static_cast<size_t>(row) * shot.width + x);
+    frame.picture.rgb.insert(frame.picture.rgb.end(), from, from + 3 * w);
   }
   // Depth is not swapped: the buffer still holds the frame's.
   frame.depth.resize(static_cast<size_t>(w) * h);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, frame.depth.data());
 }
 
-// Tokens, each followed by its vertices or one value; only polygons are kept, the rest skipped
-// by their sizes. GL writes whole records and says how many floats, so every read lies inside.
-std::vector<FeedbackPolygon> parseFeedback(const std::vector<GLfloat> &buffer, GLint used) {
-  constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
-  std::vector<FeedbackPolygon> polygons;
-  for (GLint at = 0; at < used;) {
-    const GLint token = static_cast<GLint>(buffer[at++]);
-    if (token == GL_POLYGON_TOKEN) {
-      const GLint count = static_cast<GLint>(buffer[at++]);
-      FeedbackPolygon polygon{};
-      for (GLint k = 0; k < count; ++k, at += vertexFloats) {
-        const GLfloat *v = &buffer[at];
-        polygon.vertices.push_back({{v[0], v[1], v[2]}, four(v + 3), v[7], v[8]});
-      }
-      for (GLint k = 0; k < count; ++k) {
-        const Vec3 &a = polygon.vertices[k].window, &b = polygon.vertices[(k + 1) % count].window;
-        polygon.area += a[0] * b[1] - b[0] * a[1];
-      }
-      polygon.backFacing = polygon.area < 0.0;
-      polygons.push_back(polygon);
-    } else if (token == GL_PASS_THROUGH_TOKEN) {
-      at += 1;
-    } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
-               token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
-      at += vertexFloats;
-    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-      at += 2 * vertexFloats;
-    } else {
-      fail("unknown feedback token");
-    }
+FeedbackPolygon polygon(const GLfloat *v, int count) {
+  FeedbackPolygon polygon{};
+  for (int k = 0; k < count; ++k, v += vertexFloats)
+    polygon.vertices.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}, v[7], v[8]});
+  for (int k = 0; k < count; ++k) {
+    const Vec3 &a = polygon.vertices[k].window, &b = polygon.vertices[(k + 1) % count].window;
+    polygon.area += a[0] * b[1] - b[0] * a[1];
   }
-  return polygons;
+  polygon.backFacing = polygon.area < 0.0;
+  return polygon;
 }
 
+// The frame draws filled polygons alone: each record is the token, the count, the vertices.
+// GL writes whole records and says how many floats, so every read lies inside.
 std::vector<FeedbackPolygon> feedbackFrame() {
-  std::vector<GLfloat> buffer(feedbackFloats);
-  glFeedbackBuffer(feedbackFloats, GL_3D_COLOR_TEXTURE, buffer.data());
+  std::vector<GLfloat> buffer(1 << 20);  // a frame's some 500 triangles, several times over
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
   glRenderMode(GL_FEEDBACK);
   display();
   const GLint used = glRenderMode(GL_RENDER);
   if (used < 0) fail("the feedback buffer overflowed");
-  return parseFeedback(buffer, used);
+  std::vector<FeedbackPolygon> polygons;
+  for (GLint at = 0; at < used;) {
+    if (buffer[at] != GL_POLYGON_TOKEN) fail("the frame's feedback holds more than polygons");
+    const int count = static_cast<int>(buffer[at + 1]);
+    polygons.push_back(polygon(&buffer[at + 2], count));
+    at += 2 + count * vertexFloats;
+  }
+  return polygons;
 }
 
 // A mark shows on any colour: a white ring between two black ones around the pixel's centre,
 // its number in white on a black box above right, in 5 × 7 digits drawn twice that size.
-constexpr double ringInside = 3.5, ringWhite = 5.0, ringWhiteEnd = 7.0, ringOutside = 8.5;
 constexpr int glyphWidth = 5, glyphHeight = 7, glyphScale = 2, labelMargin = 2, labelOffset = 9;
-constexpr e2e::Image::Pixel white = {255, 255, 255}, black = {0, 0, 0};
+constexpr uint8_t white = 255, black = 0;
 
 // A row's bits from the left: bit 4 is the leftmost of the five columns.
 constexpr uint8_t digitGlyphs[10][glyphHeight] = {
@@ -171,43 +140,36 @@ constexpr uint8_t digitGlyphs[10][glyphHeight] = {
     {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
 };
 
-void paint(e2e::Image &image, int x, int y, e2e::Image::Pixel colour) {
-  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
-  uint8_t *p = &image.rgb[3 * (static_cast<size_t>(y) * image.width + x)];
-  p[0] = colour.r;
-  p[1] = colour.g;
-  p[2] = colour.b;
+void paint(e2e::Image &image, int x, int y, uint8_t grey) {
+  if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+    std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, grey);
 }
 
-// Offsets between pixel centres are whole numbers, so the ring is the same on every machine.
+// White from 5 to 7 pixels out, black from 3.5 to 8.5 around it. Offsets between pixel
+// centres are whole numbers, so the ring is the same on every machine.
 void ring(e2e::Image &image, int cx, int cy) {
-  const int reach = static_cast<int>(ringOutside);
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
       const double d = std::hypot(dx, dy);
-      if (d >= ringWhite && d <= ringWhiteEnd) paint(image, cx + dx, cy + dy, white);
-      else if (d >= ringInside && d <= ringOutside) paint(image, cx + dx, cy + dy, black);
+      if (d >= 3.5 && d <= 8.5) paint(image, cx + dx, cy + dy, d >= 5.0 && d <= 7.0 ? white : black);
     }
 }
 
 // The box is kept inside the picture, so a number beside its edge is still read whole.
 void label(e2e::Image &image, int cx, int cy, int number) {
   const std::string digits = std::to_string(number);
-  const int width = static_cast<int>(digits.size()) * (glyphWidth + 1) * glyphScale - glyphScale +
-                    2 * labelMargin;
+  const int advance = (glyphWidth + 1) * glyphScale;
+  const int width = static_cast<int>(digits.size()) * advance - glyphScale + 2 * labelMargin;
   const int height = glyphHeight * glyphScale + 2 * labelMargin;
   const int left = std::clamp(cx + labelOffset, 0, image.width - width);
   const int top = std::clamp(cy - labelOffset - height, 0, image.height - height);
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) paint(image, x, y, black);
-  for (size_t k = 0; k < digits.size(); ++k) {
-    const uint8_t *glyph = digitGlyphs[digits[k] - '0'];
-    const int glyphLeft = left + labelMargin + static_cast<int>(k) * (glyphWidth + 1) * glyphScale;
+  for (size_t k = 0; k < digits.size(); ++k)
     for (int row = 0; row < glyphHeight * glyphScale; ++row)
       for (int col = 0; col < glyphWidth * glyphScale; ++col)
-        if (glyph[row / glyphScale] & (0x10 >> (col / glyphScale)))
-          paint(image, glyphLeft + col, top + labelMargin + row, white);
-  }
+        if (digitGlyphs[digits[k] - '0'][row / glyphScale] & (0x10 >> (col / glyphScale)))
+          paint(image, left + labelMargin + static_cast<int>(k) * advance + col, top + labelMargin + row, white);
 }
 
 }  // namespace
@@ -215,11 +177,10 @@ void label(e2e::Image &image, int cx, int cy, int number) {
 // As the viewer's start-up does it, the title aside.
 void runViewer(const std::function<void()> &step) {
   int argc = 1;
-  char name[sizeof viewerTitle];
-  std::copy(std::begin(viewerTitle), std::end(viewerTitle), name);
-  char *argv[] = {name, nullptr};
+  std::string name = viewerTitle;
+  char *argv[] = {name.data(), nullptr};
   glutInit(&argc, argv);
-  mainWindowId = openMainWindow(name);
+  mainWindowId = openMainWindow(viewerTitle);
   registerMainWindowHandlers({markedDisplay, reshape, keyboard, mouse, motion, passiveMotion});
   panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
   GLUI_Master.set_glutIdleFunc(idle);
@@ -245,10 +206,8 @@ CapturedFrame captureFrame() {
   glutSetWindow(mainWindowId);
   // The first frame draws the marker and the axes with GL's initial specular; later ones
   // with the cones' material the previous frame left.
-  std::fprintf(stderr, "page-maker: drawing two frames at rest\n");
   display();
   display();
-  glFinish();
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
   glGetIntegerv(GL_RED_BITS, &frame.colourBits);
   frame.view = matrix(GL_MODELVIEW_MATRIX);
@@ -256,9 +215,7 @@ CapturedFrame captureFrame() {
   readLighting(frame);
   readBuffers(frame);
   frame.textures[0] = textureImage(TEXTURE_FIRST);
-  frame.textures[1] = textureImage(TEXTURE_SECOND);
-  glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);  // as the frame leaves it
-  std::fprintf(stderr, "page-maker: drawing the same frame in feedback mode\n");
+  frame.textures[1] = textureImage(TEXTURE_SECOND);  // the one the frame leaves bound
   frame.polygons = feedbackFrame();
   return frame;
 }
@@ -266,11 +223,10 @@ CapturedFrame captureFrame() {
 // Numbers after every ring, so that no ring covers a number.
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {
   e2e::Image image = frame.picture;
-  auto at = [&](size_t k) {
-    return std::pair{pixels[k].first - frame.viewport[0], image.height - 1 - (pixels[k].second - frame.viewport[1])};
-  };
-  for (size_t k = 0; k < pixels.size(); ++k) ring(image, at(k).first, at(k).second);
-  for (size_t k = 0; k < pixels.size(); ++k) label(image, at(k).first, at(k).second, static_cast<int>(k) + 1);
+  auto x = [&](size_t k) { return pixels[k].first - frame.viewport[0]; };
+  auto y = [&](size_t k) { return image.height - 1 - (pixels[k].second - frame.viewport[1]); };
+  for (size_t k = 0; k < pixels.size(); ++k) ring(image, x(k), y(k));
+  for (size_t k = 0; k < pixels.size(); ++k) label(image, x(k), y(k), static_cast<int>(k) + 1);
   return image;
 }
 

@@ -10,10 +10,7 @@
 
 namespace pages {
 
-using lighting::Mat4;
-using lighting::TextureImage;
-using lighting::Vec3;
-using lighting::Vec4;
+using lighting::Mat4, lighting::TextureImage, lighting::Vec3, lighting::Vec4;
 
 constexpr char viewerTitle[] = "page-maker";  // the main window's, to find it on the server
 

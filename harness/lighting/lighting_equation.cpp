@@ -5,13 +5,8 @@
 
 namespace lighting {
 
-namespace {
-
-double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
-
-int wrap(int index, int size) { return ((index % size) + size) % size; }
-
-}  // namespace
+// As GL_REPEAT wraps a texel's index.
+static int wrap(int index, int size) { return ((index % size) + size) % size; }
 
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
                 const Vec4 &modelAmbient) {
@@ -45,13 +40,9 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
 
   lit.sum = lit.emission + lit.sceneAmbient + lit.lightAmbient + lit.diffuse + lit.specular;
   // Saturated per vertex, before interpolation and texturing; alpha is the diffuse material's.
-  for (int c = 0; c < 3; ++c) lit.colour[c] = clamp01(lit.sum[c]);
-  lit.sum[3] = lit.colour[3] = clamp01(material.diffuse[3]);
+  for (int c = 0; c < 3; ++c) lit.colour[c] = std::clamp(lit.sum[c], 0.0, 1.0);
+  lit.sum[3] = lit.colour[3] = std::clamp(material.diffuse[3], 0.0, 1.0);
   return lit;
-}
-
-Vec4 modulate(const Vec4 &colour, const Vec3 &texel) {
-  return {colour[0] * texel[0], colour[1] * texel[1], colour[2] * texel[2], colour[3]};
 }
 
 // Unchecked: i and j come wrapped into the image.
@@ -63,22 +54,14 @@ Vec3 TextureImage::texel(int i, int j) const {
 // Texel centres sit at half-integers of s·width and t·height.
 LinearSample sampleLinear(const TextureImage &image, double s, double t) {
   const double u = s * image.width - 0.5, v = t * image.height - 0.5;
-  const double iFloor = std::floor(u), jFloor = std::floor(v);
-  LinearSample out{};
-  out.alpha = u - iFloor;
-  out.beta = v - jFloor;
-  out.i0 = wrap(static_cast<int>(iFloor), image.width);
-  out.i1 = wrap(static_cast<int>(iFloor) + 1, image.width);
-  out.j0 = wrap(static_cast<int>(jFloor), image.height);
-  out.j1 = wrap(static_cast<int>(jFloor) + 1, image.height);
-  out.t00 = image.texel(out.i0, out.j0);
-  out.t10 = image.texel(out.i1, out.j0);
-  out.t01 = image.texel(out.i0, out.j1);
-  out.t11 = image.texel(out.i1, out.j1);
-  const double a = out.alpha, b = out.beta;
-  out.filtered = ((1 - a) * (1 - b)) * out.t00 + (a * (1 - b)) * out.t10 +
-                 ((1 - a) * b) * out.t01 + (a * b) * out.t11;
-  return out;
+  const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+  const int i0 = wrap(i, image.width), i1 = wrap(i + 1, image.width);
+  const int j0 = wrap(j, image.height), j1 = wrap(j + 1, image.height);
+  const double a = u - std::floor(u), b = v - std::floor(v);
+  const Vec3 t00 = image.texel(i0, j0), t10 = image.texel(i1, j0), t01 = image.texel(i0, j1);
+  const Vec3 t11 = image.texel(i1, j1);
+  return {i0, j0, i1, j1, a, b, t00, t10, t01, t11,
+          ((1 - a) * (1 - b)) * t00 + (a * (1 - b)) * t10 + ((1 - a) * b) * t01 + (a * b) * t11};
 }
 
 }  // namespace lighting

@@ -86,8 +86,7 @@ struct TextureImage {
 struct LinearSample {
   int i0, j0, i1, j1;  // texel columns and rows, wrapped
   double alpha, beta;  // the fractions towards i1 and j1
-  Vec3 t00, t10, t01, t11;
-  Vec3 filtered;
+  Vec3 t00, t10, t01, t11, filtered;
 };
 
 LinearSample sampleLinear(const TextureImage &image, double s, double t);
@@ -112,23 +111,17 @@ struct EyeVertex {
   bool backFacing;
 };
 
+// The equation's terms, each as GL adds it in.
 struct LitVertex {
-  Vec3 normal;          // the normal the light meets: turned round on a back face
-  Vec3 toLight;         // VP, unit vector from the vertex to the light
-  double distance;      // |VP| before it was made a unit vector
-  double attenuation;   // 1 / (k0 + k1 d + k2 d²)
-  Vec4 emission;        // e_cm
-  Vec4 sceneAmbient;    // a_cm * a_cs, the light model's ambient
-  Vec4 lightAmbient;    // attenuation * a_cm * a_cl
-  double nDotL;         // n · VP
-  Vec4 diffuseReceived; // attenuation * d_cl: the light's diffuse as it arrives, before the material
-  Vec4 diffuse;         // max(n · VP, 0) * attenuation * d_cm * d_cl
-  Vec3 halfVector;      // unit (VP + (0, 0, 1)): the eye lies along +z, infinitely far
-  double nDotH;         // n · h
-  double specularFactor;// max(n · h, 0)^shininess, or 0 when n · VP <= 0
-  Vec4 specular;        // attenuation * specularFactor * s_cm * s_cl
-  Vec4 sum;             // before the clamp
-  Vec4 colour;          // each channel clamped to [0, 1]; alpha is the material diffuse's
+  Vec3 normal;                   // the normal the light meets: turned round on a back face
+  Vec3 toLight;                  // VP, the unit vector from the vertex to the light
+  double distance, attenuation;  // distance: |VP| before it was made a unit vector
+  Vec4 emission, sceneAmbient, lightAmbient;  // sceneAmbient: the light model's ambient
+  double nDotL;
+  Vec4 diffuseReceived, diffuse;  // the light's diffuse as it arrives; what the surface sends on
+  Vec3 halfVector;                // of an eye along +z, infinitely far
+  double nDotH, specularFactor;   // max(n · h, 0)^shininess, or 0 where n · VP <= 0
+  Vec4 specular, sum, colour;     // the sum before the clamp, the colour after it
 };
 
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
@@ -136,6 +129,8 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
 
 // The initial texture environment (modulate) on an RGB texture: the colour times the texel,
 // the alpha left as lit.
-Vec4 modulate(const Vec4 &colour, const Vec3 &texel);
+inline Vec4 modulate(const Vec4 &colour, const Vec3 &texel) {
+  return colour * Vec4{texel[0], texel[1], texel[2], 1.0};
+}
 
 }  // namespace lighting
