@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "page_text.h"
 
@@ -11,8 +12,11 @@ namespace lighting {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using pages::CapturedFrame;
+using pages::FeedbackPolygon;
+using pages::FeedbackVertex;
 
+constexpr double pi = 3.14159265358979323846;
 // Matching a feedback vertex to a hand one: GL transforms in single precision, and GLU gives
 // the texture coordinates as the same floats.
 constexpr double windowMatch = 0.01, depthMatch = 1e-5, texCoordMatch = 1e-6;
@@ -24,13 +28,8 @@ constexpr double degenerateArea = 1e-9;  // a sphere's pole makes triangles that
 constexpr double ambiguousSpread = 1e-6;
 
 // GLU keeps the angle's sine and cosine as floats, the last slice reusing the first's.
-struct SliceAngle {
-  float sine, cosine;
-};
-
-SliceAngle sliceAngle(int slice, int slices) {
-  const int wrapped = slice == slices ? 0 : slice;
-  const float angle = static_cast<float>(2 * pi * wrapped / slices);
+std::pair<float, float> sliceAngle(int slice, int slices) {
+  const float angle = static_cast<float>(2 * pi * (slice == slices ? 0 : slice) / slices);
   return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
 }
 
@@ -40,77 +39,26 @@ QuadricVertex coneVertex(const scene::Cone &cone, int slice, int stack) {
   const float deltaRadius = static_cast<float>(cone.baseRadius - cone.topRadius);
   const float slant = std::sqrt(deltaRadius * deltaRadius + static_cast<float>(cone.height * cone.height));
   const float zNormal = deltaRadius / slant, xyNormal = static_cast<float>(cone.height) / slant;
-  const SliceAngle a = sliceAngle(slice, cone.slices);
+  const auto [sine, cosine] = sliceAngle(slice, cone.slices);
   const float z = static_cast<float>(stack * cone.height / cone.stacks);
   const float radius = static_cast<float>(cone.baseRadius - deltaRadius * (static_cast<float>(stack) / cone.stacks));
-  return {slice, stack, {radius * a.sine, radius * a.cosine, z},
-          {static_cast<float>(xyNormal * a.sine), static_cast<float>(xyNormal * a.cosine), zNormal},
+  return {slice, stack, {radius * sine, radius * cosine, z},
+          {static_cast<float>(xyNormal * sine), static_cast<float>(xyNormal * cosine), zNormal},
           1.0f - static_cast<float>(slice) / cone.slices, static_cast<float>(stack) / cone.stacks};
 }
 
 // φ runs from the +z pole (stack 0, φ = 0) to the −z pole (π); the point is
 // r (sin φ sin θ, sin φ cos θ, cos φ) and, drawn inside out, the normal its opposite unit.
 QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int stack) {
-  const SliceAngle a = sliceAngle(slice, sphere.slices);
+  const auto [sine, cosine] = sliceAngle(slice, sphere.slices);
   const float phi = static_cast<float>(pi * stack / sphere.stacks);
   const bool pole = stack == 0 || stack == sphere.stacks;
   const float ringRadius = pole ? 0.0f : static_cast<float>(sphere.radius * std::sin(phi));
   const float z = static_cast<float>(sphere.radius * std::cos(phi));
   const float normalRing = -static_cast<float>(std::sin(phi));
-  return {slice, stack, {ringRadius * a.sine, ringRadius * a.cosine, z},
-          {a.sine * normalRing, a.cosine * normalRing, -static_cast<float>(std::cos(phi))},
+  return {slice, stack, {ringRadius * sine, ringRadius * cosine, z},
+          {sine * normalRing, cosine * normalRing, -static_cast<float>(std::cos(phi))},
           1.0f - static_cast<float>(slice) / sphere.slices, 1.0f - static_cast<float>(stack) / sphere.stacks};
-}
-
-bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
-  return a.window == b.window && a.s == b.s && a.t == b.t;
-}
-
-// Back from window depth: window z = (z_ndc + 1) / 2, z_ndc = −P[10] − P[14] / z_eye, w = −z_eye.
-double clipW(const Mat4 &projection, double windowZ) {
-  const double ndc = 2.0 * windowZ - 1.0;
-  return projection[14] / (projection[10] + ndc);
-}
-
-// Nothing when no triangle around the vertex (one of its feedback reports) covers the centre.
-std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const FeedbackVertex &vertex, bool backFacing,
-                                     int pixelX, int pixelY, const TextureImage *texture) {
-  const double cx = pixelX + 0.5, cy = pixelY + 0.5;
-  for (const FeedbackPolygon &polygon : frame.polygons) {
-    if (polygon.backFacing != backFacing || polygon.vertices.size() != 3) continue;
-    const auto &v = polygon.vertices;
-    if (!same(v[0], vertex) && !same(v[1], vertex) && !same(v[2], vertex)) continue;
-    const double x0 = v[0].window[0], y0 = v[0].window[1];
-    const double x1 = v[1].window[0], y1 = v[1].window[1];
-    const double x2 = v[2].window[0], y2 = v[2].window[1];
-    const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
-    if (d == 0.0) continue;
-    double b[3];  // barycentric, in the window
-    b[0] = ((y1 - y2) * (cx - x2) + (x2 - x1) * (cy - y2)) / d;
-    b[1] = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
-    b[2] = 1.0 - b[0] - b[1];
-    if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
-    PixelModel m{};  // weighed by 1/w, not linearly across the window
-    double sum = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      m.weights[k] = b[k] / clipW(frame.projection, v[k].window[2]);
-      sum += m.weights[k];
-    }
-    for (int k = 0; k < 3; ++k) {
-      m.weights[k] /= sum;
-      m.corners[k] = v[k].window;
-      m.colour = m.colour + m.weights[k] * v[k].colour;
-      m.s += m.weights[k] * v[k].s;
-      m.t += m.weights[k] * v[k].t;
-    }
-    m.texturedColour = m.colour;
-    if (texture != nullptr) {
-      m.sample = sampleLinear(*texture, m.s, m.t);
-      m.texturedColour = modulate(m.colour, m.sample.filtered);
-    }
-    return m;
-  }
-  return std::nullopt;
 }
 
 std::string formatted(const char *format, double a, double b, double c, double d = 0) {
@@ -141,16 +89,21 @@ std::vector<SceneShape> sceneShapes() {
 }
 
 Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
-  const Vec4 clip = transform(frame.projection, transform(modelView, {p[0], p[1], p[2], 1.0}));
-  const double x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
-  return {frame.viewport[0] + (x + 1) * frame.viewport[2] / 2, frame.viewport[1] + (y + 1) * frame.viewport[3] / 2,
-          (z + 1) / 2};
+  const Vec3 ndc = point(frame.projection, point(modelView, p));
+  const int *vp = frame.viewport;
+  return {vp[0] + (ndc[0] + 1) * vp[2] / 2, vp[1] + (ndc[1] + 1) * vp[3] / 2, (ndc[2] + 1) / 2};
 }
 
-double largestDifference(const Vec4 &a, const Vec4 &b, int channels) {
+double largestDifference(const Vec4 &a, const Vec4 &b, int channels = 3) {
   double d = 0;
   for (int c = 0; c < channels; ++c) d = std::max(d, std::fabs(a[c] - b[c]));
   return d;
+}
+
+bool matches(const FeedbackVertex &v, const WorkedVertex &w) {
+  return std::fabs(v.window[0] - w.window[0]) < windowMatch && std::fabs(v.window[1] - w.window[1]) < windowMatch &&
+         std::fabs(v.window[2] - w.window[2]) < depthMatch && std::fabs(v.s - w.vertex.s) < texCoordMatch &&
+         std::fabs(v.t - w.vertex.t) < texCoordMatch;
 }
 
 // Every report of the vertex in the feedback; how many of them face back.
@@ -159,9 +112,7 @@ int findInFeedback(const CapturedFrame &frame, WorkedVertex &w) {
   for (const FeedbackPolygon &polygon : frame.polygons) {
     if (std::fabs(polygon.area) < degenerateArea) continue;  // no facing to speak of
     for (const FeedbackVertex &v : polygon.vertices)
-      if (std::fabs(v.window[0] - w.window[0]) < windowMatch && std::fabs(v.window[1] - w.window[1]) < windowMatch &&
-          std::fabs(v.window[2] - w.window[2]) < depthMatch && std::fabs(v.s - w.vertex.s) < texCoordMatch &&
-          std::fabs(v.t - w.vertex.t) < texCoordMatch) {
+      if (matches(v, w)) {
         w.feedback.push_back(v);
         back += polygon.backFacing ? 1 : 0;
       }
@@ -169,17 +120,82 @@ int findInFeedback(const CapturedFrame &frame, WorkedVertex &w) {
   return back;
 }
 
+bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
+  return a.window == b.window && a.s == b.s && a.t == b.t;
+}
+
+// Back from window depth: window z = (z_ndc + 1) / 2, z_ndc = −P[10] − P[14] / z_eye, w = −z_eye.
+double clipW(const Mat4 &projection, double windowZ) {
+  return projection[14] / (projection[10] + (2.0 * windowZ - 1.0));
+}
+
+// Nothing when no triangle around the vertex (one of its feedback reports) covers the centre.
+std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVertex &w) {
+  const double cx = w.pixelX + 0.5, cy = w.pixelY + 0.5;
+  for (const FeedbackPolygon &polygon : frame.polygons) {
+    const auto &v = polygon.vertices;
+    if (polygon.backFacing != w.eye.backFacing || v.size() != 3) continue;
+    if (!same(v[0], w.feedback.front()) && !same(v[1], w.feedback.front()) && !same(v[2], w.feedback.front())) continue;
+    const double x0 = v[0].window[0], y0 = v[0].window[1];
+    const double x1 = v[1].window[0], y1 = v[1].window[1];
+    const double x2 = v[2].window[0], y2 = v[2].window[1];
+    const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
+    if (d == 0.0) continue;
+    const double b0 = ((y1 - y2) * (cx - x2) + (x2 - x1) * (cy - y2)) / d;
+    const double b1 = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
+    const double b[3] = {b0, b1, 1.0 - b0 - b1};  // barycentric, in the window
+    if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
+    PixelModel m{};  // weighed by 1/w, not linearly across the window
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      m.weights[k] = b[k] / clipW(frame.projection, v[k].window[2]);
+      sum += m.weights[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+      m.weights[k] /= sum;
+      m.corners[k] = v[k].window;
+      m.colour = m.colour + m.weights[k] * v[k].colour;
+      m.s += m.weights[k] * v[k].s;
+      m.t += m.weights[k] * v[k].t;
+    }
+    m.fragment = m.colour;
+    if (w.sample) {
+      m.filtered = sampleLinear(frame.textures[w.shape.texture], m.s, m.t).filtered;
+      m.fragment = modulate(m.colour, m.filtered);
+    }
+    return m;
+  }
+  return std::nullopt;
+}
+
+void lightByHand(const CapturedFrame &frame, const Mat4 &modelView, bool backFacing, WorkedVertex &w) {
+  w.material = frame.material;
+  if (w.shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
+    w.material.ambient = w.material.diffuse = {w.shape.colour[0], w.shape.colour[1], w.shape.colour[2], 1.0};
+  w.light = frame.light;
+  w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal), backFacing};
+  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
+  for (const FeedbackVertex &v : w.feedback) {
+    w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
+    w.ambiguous = w.ambiguous || largestDifference(w.feedback.front().colour, v.colour, 4) >= ambiguousSpread;
+  }
+  w.handPixel = w.lit.colour;
+  if (w.shape.texture < 0) return;
+  w.sample = sampleLinear(frame.textures[w.shape.texture], w.vertex.s, w.vertex.t);
+  w.handPixel = modulate(w.lit.colour, w.sample->filtered);
+}
+
 void compareWithPixel(const CapturedFrame &frame, WorkedVertex &w) {
-  w.pixel = frame.pixel(w.pixelX, w.pixelY);
+  const Vec3 pixel = frame.pixel(w.pixelX, w.pixelY);
+  w.pixel = {pixel[0], pixel[1], pixel[2], 1.0};
   w.pixelDepth = frame.depthAt(w.pixelX, w.pixelY);
   w.visible = std::fabs(w.pixelDepth - w.window[2]) < visibleDepth;
-  const Vec4 pixel = {w.pixel[0], w.pixel[1], w.pixel[2], 1.0};
-  w.pixelDifference = largestDifference(w.handPixel, pixel, 3);
-  w.model = modelPixel(frame, w.feedback.front(), w.eye.backFacing, w.pixelX, w.pixelY,
-                       w.textured ? &frame.textures[w.shape.texture] : nullptr);
+  w.pixelDifference = largestDifference(w.handPixel, w.pixel);
+  w.model = modelPixel(frame, w);
   if (!w.model) return;
-  w.modelShift = largestDifference(w.handPixel, w.model->texturedColour, 3);
-  w.modelDifference = largestDifference(w.model->texturedColour, pixel, 3);
+  w.modelShift = largestDifference(w.handPixel, w.model->fragment);
+  w.modelDifference = largestDifference(w.model->fragment, w.pixel);
   w.pixelTolerance = w.modelShift + rasterTolerance;
 }
 
@@ -193,29 +209,12 @@ std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &s
   w.window = windowOf(frame, modelView, w.vertex.position);
   const int back = findInFeedback(frame, w);
   if (w.feedback.empty() || (back != 0 && back != static_cast<int>(w.feedback.size()))) return std::nullopt;
-  w.material = frame.material;
-  if (shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
-    w.material.ambient = w.material.diffuse = {shape.colour[0], shape.colour[1], shape.colour[2], 1.0};
-  w.light = frame.light;
-  w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
-  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal), back != 0};
-  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
-  w.glColour = w.feedback.front().colour;
-  for (const FeedbackVertex &v : w.feedback) {
-    w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
-    w.feedbackSpread = std::max(w.feedbackSpread, largestDifference(w.glColour, v.colour, 4));
-  }
-  w.textured = shape.texture >= 0;
-  w.handPixel = w.lit.colour;
-  if (w.textured) {
-    w.sample = sampleLinear(frame.textures[shape.texture], w.vertex.s, w.vertex.t);
-    w.handPixel = modulate(w.lit.colour, w.sample.filtered);
-  }
   w.pixelX = static_cast<int>(std::floor(w.window[0]));
   w.pixelY = static_cast<int>(std::floor(w.window[1]));
   const int *vp = frame.viewport;
   if (w.pixelX < vp[0] || w.pixelY < vp[1] || w.pixelX >= vp[0] + vp[2] || w.pixelY >= vp[1] + vp[3])
     return std::nullopt;
+  lightByHand(frame, modelView, back != 0, w);
   compareWithPixel(frame, w);
   return w;
 }
@@ -238,7 +237,7 @@ using Test = std::function<bool(const WorkedVertex &)>;
 // it fits.
 struct Choice {
   std::string heading, why, what;
-  Test eligible;
+  Test fits;
   std::function<double(const WorkedVertex &)> score;
 };
 
@@ -246,9 +245,7 @@ struct Choice {
 WorkedVertex best(const std::vector<WorkedVertex> &candidates, const Choice &choice) {
   const WorkedVertex *found = nullptr;
   for (const WorkedVertex &w : candidates)
-    if (choice.eligible(w) && w.feedbackSpread < ambiguousSpread &&
-        (found == nullptr || choice.score(w) > choice.score(*found)))
-      found = &w;
+    if (choice.fits(w) && !w.ambiguous && (found == nullptr || choice.score(w) > choice.score(*found))) found = &w;
   if (found == nullptr) pages::fail("the frame has no vertex that is " + choice.what);
   WorkedVertex chosen = *found;
   chosen.heading = choice.heading;
@@ -260,6 +257,7 @@ bool isCone(const WorkedVertex &w) { return w.shape.texture >= 0; }
 bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.texture < 0; }
 bool inView(const WorkedVertex &w) { return w.visible && w.model; }
 bool axisInView(const WorkedVertex &w) { return isAxis(w) && inView(w); }
+bool hiddenAxis(const WorkedVertex &w) { return isAxis(w) && !w.visible; }
 
 // An axis vertex in view if there is one; at rest there is none, and the page says so.
 Choice axisChoice(const std::vector<WorkedVertex> &all) {
@@ -276,7 +274,7 @@ Choice axisChoice(const std::vector<WorkedVertex> &all) {
                        "points where the axes' triangles are clipped at the window's edge") +
           ". So this is the hidden vertex with the most specular.";
   }
-  return {"An axis cone, with the previous frame's specular", why, "on an axis", anyInView ? axisInView : isAxis,
+  return {"An axis cone, with the previous frame's specular", why, "on an axis", anyInView ? axisInView : hiddenAxis,
           [](const WorkedVertex &w) { return w.lit.specularFactor; }};
 }
 
