@@ -3,9 +3,7 @@
 // not GL's, or a pixel lies further from its vertex's hand colour than the page allows.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <functional>
 
 #include "app/shared_state.h"
 #include "page_text.h"
@@ -23,13 +21,6 @@ using e2e::str;
 constexpr int glDecimals = 4;
 constexpr double glTolerance = 1e-4;      // between the hand colours and GL's feedback
 constexpr double smallDifference = 1e-6;  // below it a difference is given only as a bound
-
-template <typename... Values>
-std::string printed(const char *format, Values... values) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 // Fixed decimals; a value that rounds to zero prints without a sign.
 std::string num(double v, int decimals = 6) {
@@ -49,15 +40,13 @@ std::string difference(double d) {
   return d < smallDifference ? printed("less than %g", smallDifference) : printed("%.1e", d);
 }
 
-using Figure = std::function<std::string(double)>;
-
-Figure fixed(int decimals) {
-  return [decimals](double v) { return num(v, decimals); };
-}
+template <int decimals>
+std::string fixed(double v) { return num(v, decimals); }
 
 // The first `count` channels as figures, between separators: ", " in a vector, " | " in a table.
 template <size_t N>
-std::string joined(const std::array<double, N> &v, const Figure &figure, const char *separator, int count = 3) {
+std::string joined(const std::array<double, N> &v, std::string (*figure)(double), const char *separator,
+                   int count = 3) {
   std::string out;
   for (int k = 0; k < count; ++k) out += (k ? separator : "") + figure(v[k]);
   return out;
@@ -65,7 +54,7 @@ std::string joined(const std::array<double, N> &v, const Figure &figure, const c
 
 template <size_t N>
 std::string vec(const std::array<double, N> &v, int decimals = 6) {
-  return "(" + joined(v, fixed(decimals), ", ") + ")";
+  return "(" + num(v[0], decimals) + ", " + num(v[1], decimals) + ", " + num(v[2], decimals) + ")";
 }
 
 // A fenced block, row by row.
@@ -84,7 +73,7 @@ std::string introduction(const PageText &text, const CapturedFrame &frame) {
   const Material &m = frame.material;
   const Vec3 light = {scene::lightX, scene::lightY, scene::lightZ};
   const int *vp = frame.viewport;
-  const auto state = [](const Vec4 &c) { return joined(c, fixed(1), " | ", 4); };
+  const auto state = [](const Vec4 &c) { return joined(c, fixed<1>, " | ", 4); };
   return text("intro", {{"gl_tolerance", num(glTolerance, 4)}, {"raster_steps", str(rasterSteps)},
                         {"colour_bits", str(frame.colourBits)}}) +
          text("state", {{"a_cs", state(frame.modelAmbient)}, {"a_cl", state(l.ambient)}, {"d_cl", state(l.diffuse)},
@@ -98,21 +87,24 @@ std::string introduction(const PageText &text, const CapturedFrame &frame) {
                         {"light_gl", vec(frame.lightEyePosition, glDecimals)}});
 }
 
+std::string gluCall(const SceneShape &shape) {
+  const scene::Cone *c = shape.cone;
+  if (shape.sphere == nullptr)
+    return printed("`gluCylinder(quadric, %.1f, %.1f, %.1f, %d, %d)`", c->baseRadius, c->topRadius, c->height,
+                   c->slices, c->stacks);
+  const scene::Sphere &s = *shape.sphere;
+  return printed("`gluSphere(quadric, %.1f, %d, %d)` with `GLU_INSIDE`", s.radius, s.slices, s.stacks);
+}
+
 std::string identity(const WorkedVertex &w) {
   const SceneShape &shape = w.shape;
-  const scene::Cone *c = shape.cone;
-  std::string text = w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " +
-                     shape.name + ", ";
-  if (shape.sphere != nullptr)
-    text += printed("`gluSphere(quadric, %.1f, %d, %d)` with `GLU_INSIDE`", shape.sphere->radius,
-                    shape.sphere->slices, shape.sphere->stacks);
-  else
-    text += printed("`gluCylinder(quadric, %.1f, %.1f, %.1f, %d, %d)`", c->baseRadius, c->topRadius, c->height,
-                    c->slices, c->stacks);
-  text += shape.ownTransform.empty() ? ", drawn with no transform of its own" : ", drawn after `" + shape.ownTransform + "`";
-  if (shape.colour != nullptr)
-    return text + ", through colour material with the colour " + vec(Vec3{shape.colour[0], shape.colour[1], shape.colour[2]}, 1) + ".";
-  return text + ", with the cones' material and texture " + str(shape.texture + 1) + ".";
+  const float *c = shape.colour;
+  return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " + shape.name +
+         ", " + gluCall(shape) +
+         (shape.ownTransform.empty() ? ", drawn with no transform of its own" : ", drawn after `" + shape.ownTransform + "`") +
+         (c != nullptr ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)
+                       : ", with the cones' material and texture " + str(shape.texture + 1)) +
+         ".";
 }
 
 // From GLU's vertex to its lit colour, in the page's sections, which share these values.
@@ -150,13 +142,13 @@ std::string texturing(const PageText &text, const WorkedVertex &w, const Capture
   if (!w.sample) return text("untextured");
   const LinearSample &t = *w.sample;
   const TextureImage &image = frame.textures[w.shape.texture];
-  const auto texel = [](const Vec3 &c) { return joined(c, fixed(4), " | "); };
+  const auto texel = [](const Vec3 &c) { return joined(c, fixed<4>, " | "); };
   return text("texture", {{"texture", str(w.shape.texture + 1)}, {"width", str(image.width)},
                           {"height", str(image.height)}, {"s", num(w.vertex.s)}, {"t", num(w.vertex.t)},
                           {"i0", str(t.i0)}, {"i1", str(t.i1)}, {"j0", str(t.j0)}, {"j1", str(t.j1)},
                           {"alpha", num(t.alpha, 4)}, {"beta", num(t.beta, 4)}, {"t00", texel(t.t00)},
                           {"t10", texel(t.t10)}, {"t01", texel(t.t01)}, {"t11", texel(t.t11)},
-                          {"filtered", joined(t.filtered, fixed(6), " | ")}, {"colour", vec(w.lit.colour)},
+                          {"filtered", joined(t.filtered, fixed<6>, " | ")}, {"colour", vec(w.lit.colour)},
                           {"filtered_vector", vec(t.filtered)}, {"textured", vec(w.handPixel)}});
 }
 
@@ -173,20 +165,18 @@ std::string edgeNote(const PageText &text, const LinearSample &t) {
 
 std::string pixelTable(const PageText &text, const WorkedVertex &w) {
   const auto byte = [](double v) { return str(std::lround(v * 255.0)); };
-  const std::string dash = " | —";
-  return text("pixel", {{"x", num(w.window[0], 3)}, {"y", num(w.window[1], 3)}, {"z", num(w.window[2])},
-                        {"pixel_x", str(w.pixelX)}, {"pixel_y", str(w.pixelY)},
-                        {"depth", num(w.pixelDepth, glDecimals + 2)},
-                        {"own", w.visible ? ": the vertex's own surface." : "."},
-                        {"hand", joined(w.lit.colour, fixed(6), " | ", 4)},
-                        {"gl", joined(w.feedback.front().colour, glNum, " | ", 4)}}) +
-         (w.sample ? text("textured-row", {{"textured", joined(w.handPixel, fixed(6), " | ") + dash}}) : "") +
-         text("pixel-row", {{"bytes", byte(w.pixel[0]) + ", " + byte(w.pixel[1]) + ", " + byte(w.pixel[2])},
-                            {"pixel", joined(w.pixel, glNum, " | ") + dash},
-                            {"reports", w.feedback.size() > 1
-                                            ? " of any of GL's " + str(w.feedback.size()) + " reports of the vertex"
-                                            : ""},
-                            {"difference", difference(w.glDifference)}, {"decimals", str(glDecimals)}});
+  const size_t reports = w.feedback.size();
+  const Values values = {
+      {"x", num(w.window[0], 3)}, {"y", num(w.window[1], 3)}, {"z", num(w.window[2])}, {"pixel_x", str(w.pixelX)},
+      {"pixel_y", str(w.pixelY)}, {"depth", num(w.pixelDepth, glDecimals + 2)},
+      {"own", w.visible ? ": the vertex's own surface." : "."}, {"hand", joined(w.lit.colour, fixed<6>, " | ", 4)},
+      {"gl", joined(w.feedback.front().colour, glNum, " | ", 4)},
+      {"textured", joined(w.handPixel, fixed<6>, " | ") + " | —"},
+      {"bytes", byte(w.pixel[0]) + ", " + byte(w.pixel[1]) + ", " + byte(w.pixel[2])},
+      {"pixel", joined(w.pixel, glNum, " | ") + " | —"},
+      {"reports", reports > 1 ? " of any of GL's " + str(reports) + " reports of the vertex" : ""},
+      {"difference", difference(w.glDifference)}, {"decimals", str(glDecimals)}};
+  return text("pixel", values) + (w.sample ? text("textured-row", values) : "") + text("pixel-row", values);
 }
 
 // Why the pixel is not the vertex's colour: the rasteriser's blend at its centre.
@@ -227,9 +217,6 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
 
 // What the check holds each vertex to.
 bool agrees(const WorkedVertex &w) {
-  std::fprintf(stderr, "page-maker: %s: hand %s, GL %s (%.2g apart), pixel %s\n", w.heading.c_str(),
-               vec(w.lit.colour, 4).c_str(), vec(w.feedback.front().colour, 4).c_str(), w.glDifference,
-               vec(w.pixel, 4).c_str());
   const auto within = [&](double by, double bound, const char *what) {
     if (by <= bound) return true;
     std::fprintf(stderr, "page-maker: %s: %s by %g, more than %g\n", w.heading.c_str(), what, by, bound);

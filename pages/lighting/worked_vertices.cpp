@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -61,31 +60,22 @@ QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int sta
           1.0f - static_cast<float>(slice) / sphere.slices, 1.0f - static_cast<float>(stack) / sphere.stacks};
 }
 
-std::string formatted(const char *format, double a, double b, double c, double d = 0) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b, c, d);
-  return text;
-}
-
-SceneShape coneShape(const char *name, const scene::Turn *turn, const scene::Cone &cone, const float *colour,
-                     int texture) {
+SceneShape coneShape(const char *name, const scene::Cone &cone, const float *colour, int texture,
+                     const scene::Turn *turn = nullptr) {
   if (turn == nullptr) return {name, "", translation(0, 0, 0), nullptr, &cone, colour, texture};
-  return {name, formatted("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
+  return {name, printed("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
           rotation(turn->degrees, turn->x, turn->y, turn->z), nullptr, &cone, colour, texture};
 }
 
 // In the order the frame draws them.
 std::vector<SceneShape> sceneShapes() {
   using namespace scene;
-  return {
-      {"the light's marker", formatted("glTranslated(%g, %g, %g)", lightX, lightY, lightZ),
-       translation(lightX, lightY, lightZ), &lightMarker, nullptr, markerColour, -1},
-      coneShape("the X axis", &alongXAxis, axisCone, xAxisColour, -1),
-      coneShape("the Y axis", &alongYAxis, axisCone, yAxisColour, -1),
-      coneShape("the Z axis", nullptr, axisCone, zAxisColour, -1),
-      coneShape("the inner cone", nullptr, innerCone, nullptr, 0),
-      coneShape("the outer cone", nullptr, outerCone, nullptr, 1),
-  };
+  return {{"the light's marker", printed("glTranslated(%g, %g, %g)", lightX, lightY, lightZ),
+           translation(lightX, lightY, lightZ), &lightMarker, nullptr, markerColour, -1},
+          coneShape("the X axis", axisCone, xAxisColour, -1, &alongXAxis),
+          coneShape("the Y axis", axisCone, yAxisColour, -1, &alongYAxis),
+          coneShape("the Z axis", axisCone, zAxisColour, -1),
+          coneShape("the inner cone", innerCone, nullptr, 0), coneShape("the outer cone", outerCone, nullptr, 1)};
 }
 
 Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
@@ -120,10 +110,6 @@ int findInFeedback(const CapturedFrame &frame, WorkedVertex &w) {
   return back;
 }
 
-bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
-  return a.window == b.window && a.s == b.s && a.t == b.t;
-}
-
 // Back from window depth: window z = (z_ndc + 1) / 2, z_ndc = −P[10] − P[14] / z_eye, w = −z_eye.
 double clipW(const Mat4 &projection, double windowZ) {
   return projection[14] / (projection[10] + (2.0 * windowZ - 1.0));
@@ -134,8 +120,8 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVer
   const double cx = w.pixelX + 0.5, cy = w.pixelY + 0.5;
   for (const FeedbackPolygon &polygon : frame.polygons) {
     const auto &v = polygon.vertices;
-    if (polygon.backFacing != w.eye.backFacing || v.size() != 3) continue;
-    if (!same(v[0], w.feedback.front()) && !same(v[1], w.feedback.front()) && !same(v[2], w.feedback.front())) continue;
+    const auto isThis = [&](const FeedbackVertex &corner) { return matches(corner, w); };
+    if (polygon.backFacing != w.eye.backFacing || v.size() != 3 || std::none_of(v.begin(), v.end(), isThis)) continue;
     const double x0 = v[0].window[0], y0 = v[0].window[1];
     const double x1 = v[1].window[0], y1 = v[1].window[1];
     const double x2 = v[2].window[0], y2 = v[2].window[1];
@@ -231,25 +217,18 @@ std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame) {
   return found;
 }
 
-using Test = std::function<bool(const WorkedVertex &)>;
-
-// What a page's vertex is meant to show: the candidate with the highest score among those
-// it fits.
-struct Choice {
-  std::string heading, why, what;
-  Test fits;
-  std::function<double(const WorkedVertex &)> score;
-};
-
-// The run stops when no vertex fits, since the page would lack a vertex it promises.
-WorkedVertex best(const std::vector<WorkedVertex> &candidates, const Choice &choice) {
+// Of the vertices that fit, the one with the highest score, told by what the page shows it for.
+// The run stops when none fits, since the page would lack a vertex it promises.
+WorkedVertex best(const std::vector<WorkedVertex> &all, const char *heading, const std::string &why,
+                  const std::function<bool(const WorkedVertex &)> &fits,
+                  const std::function<double(const WorkedVertex &)> &score) {
   const WorkedVertex *found = nullptr;
-  for (const WorkedVertex &w : candidates)
-    if (choice.fits(w) && !w.ambiguous && (found == nullptr || choice.score(w) > choice.score(*found))) found = &w;
-  if (found == nullptr) pages::fail("the frame has no vertex that is " + choice.what);
+  for (const WorkedVertex &w : all)
+    if (fits(w) && !w.ambiguous && (found == nullptr || score(w) > score(*found))) found = &w;
+  if (found == nullptr) pages::fail(std::string("the frame has no vertex for \"") + heading + "\"");
   WorkedVertex chosen = *found;
-  chosen.heading = choice.heading;
-  chosen.why = choice.why;
+  chosen.heading = heading;
+  chosen.why = why;
   return chosen;
 }
 
@@ -258,52 +237,45 @@ bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.t
 bool inView(const WorkedVertex &w) { return w.visible && w.model; }
 bool axisInView(const WorkedVertex &w) { return isAxis(w) && inView(w); }
 bool hiddenAxis(const WorkedVertex &w) { return isAxis(w) && !w.visible; }
+double specular(const WorkedVertex &w) { return w.lit.specularFactor; }
+double nDotL(const WorkedVertex &w) { return w.lit.nDotL; }
 
-// An axis vertex in view if there is one; at rest there is none, and the page says so.
-Choice axisChoice(const std::vector<WorkedVertex> &all) {
-  const bool anyInView = std::any_of(all.begin(), all.end(), axisInView);
-  std::string why = "Of the axes' vertices that the eye sees, the one with the most specular.";
-  if (!anyInView) {
-    const long count = std::count_if(all.begin(), all.end(), isAxis);
-    const bool tips = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
-      return isAxis(w) && w.vertex.stack == w.shape.cone->stacks;
-    });
-    why = "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, hide all " +
-          std::to_string(count) + " that GL's feedback reports" +
-          (tips ? "" : ", the axes' bases; their tips lie outside the view and reach the feedback only as the "
-                       "points where the axes' triangles are clipped at the window's edge") +
-          ". So this is the hidden vertex with the most specular.";
-  }
-  return {"An axis cone, with the previous frame's specular", why, "on an axis", anyInView ? axisInView : hiddenAxis,
-          [](const WorkedVertex &w) { return w.lit.specularFactor; }};
+// At rest no axis vertex is in view, and the page says why.
+std::string noAxisInView(const std::vector<WorkedVertex> &all) {
+  const bool tips = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
+    return isAxis(w) && w.vertex.stack == w.shape.cone->stacks;
+  });
+  return "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, hide all " +
+         std::to_string(std::count_if(all.begin(), all.end(), isAxis)) + " that GL's feedback reports" +
+         (tips ? "" : ", the axes' bases; their tips lie outside the view and reach the feedback only as the "
+                      "points where the axes' triangles are clipped at the window's edge") +
+         ". So this is the hidden vertex with the most specular.";
 }
 
 }  // namespace
 
 std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
   const std::vector<WorkedVertex> all = workEveryVertex(frame);
-  const Vec3 lightWindow = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
-  const auto nDotL = [](const WorkedVertex &w) { return w.lit.nDotL; };
-  const Choice choices[] = {
-      {"The outer cone's outside, facing the light",
-       "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly at the light "
-       "(the largest N·L).",
-       "on the outer cone's outside",
-       [](const WorkedVertex &w) { return w.shape.texture == 1 && !w.eye.backFacing && inView(w); }, nDotL},
-      {"Inside a cone, seen through its open end: a back face",
-       "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
-       "(the largest N·L once the normal is turned round).",
-       "a lit back face",
-       [](const WorkedVertex &w) { return isCone(w) && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; }, nDotL},
-      {"The light's marker: colour material, normals pointing inwards",
-       "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
-       "on the marker", [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
-       [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - lightWindow[0], w.window[1] - lightWindow[1]); }},
-      axisChoice(all),
+  const Vec3 light = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+  const bool axisSeen = std::any_of(all.begin(), all.end(), axisInView);
+  return {
+      best(all, "The outer cone's outside, facing the light",
+           "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly at the light "
+           "(the largest N·L).",
+           [](const WorkedVertex &w) { return w.shape.texture == 1 && !w.eye.backFacing && inView(w); }, nDotL),
+      best(all, "Inside a cone, seen through its open end: a back face",
+           "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
+           "(the largest N·L once the normal is turned round).",
+           [](const WorkedVertex &w) { return isCone(w) && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; },
+           nDotL),
+      best(all, "The light's marker: colour material, normals pointing inwards",
+           "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
+           [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
+           [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - light[0], w.window[1] - light[1]); }),
+      best(all, "An axis cone, with the previous frame's specular",
+           axisSeen ? "Of the axes' vertices that the eye sees, the one with the most specular." : noAxisInView(all),
+           axisSeen ? axisInView : hiddenAxis, specular),
   };
-  std::vector<WorkedVertex> chosen;
-  for (const Choice &choice : choices) chosen.push_back(best(all, choice));
-  return chosen;
 }
 
 }  // namespace lighting
