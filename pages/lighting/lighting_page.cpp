@@ -7,7 +7,6 @@
 
 #include "app/shared_state.h"
 #include "page_text.h"
-#include "viewer_capture.h"
 #include "worked_vertices.h"
 
 namespace pages {
@@ -99,9 +98,9 @@ std::string gluCall(const SceneShape &shape) {
 std::string identity(const WorkedVertex &w) {
   const SceneShape &shape = w.shape;
   const float *c = shape.colour;
+  const std::string drawn = shape.ownTransform.empty() ? "with no transform of its own" : "after `" + shape.ownTransform + "`";
   return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " + shape.name +
-         ", " + gluCall(shape) +
-         (shape.ownTransform.empty() ? ", drawn with no transform of its own" : ", drawn after `" + shape.ownTransform + "`") +
+         ", " + gluCall(shape) + ", drawn " + drawn +
          (c != nullptr ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)
                        : ", with the cones' material and texture " + str(shape.texture + 1)) +
          ".";
@@ -117,22 +116,21 @@ std::string geometryAndLight(const PageText &text, const WorkedVertex &w, const 
                              p.quadraticAttenuation * l.distance * l.distance;
   const bool specular = l.nDotL > 0.0;
   const Values values = {
-      {"number", str(number)}, {"heading", w.heading}, {"identity", identity(w)},
-      {"position", vec(q.position)}, {"normal", vec(q.normal)}, {"s", num(q.s)}, {"t", num(q.t)},
+      {"number", str(number)}, {"heading", w.heading}, {"identity", identity(w)}, {"position", vec(q.position)},
+      {"normal", vec(q.normal)}, {"s", num(q.s)}, {"t", num(q.t)}, {"eye", vec(w.eye.position)},
       {"through", w.shape.ownTransform.empty()
                       ? "Through the frame's model-view matrix"
                       : "Through the model-view matrix (the frame's, times the shape's own transform)"},
-      {"eye", vec(w.eye.position)}, {"eye_normal", vec(w.eye.normal)}, {"normal_length", num(length(w.eye.normal))},
-      {"count", str(w.feedback.size())}, {"n", vec(l.normal)},
-      {"light", vec(p.eyePosition)}, {"vp", vec(p.eyePosition - w.eye.position)}, {"d", num(l.distance)},
-      {"l", vec(l.toLight)}, {"denominator", num(denominator)}, {"attenuation", num(l.attenuation)},
-      {"emission", vec(l.emission)}, {"model_ambient", vec(modelAmbient)}, {"ambient", vec(m.ambient)},
-      {"scene_ambient", vec(l.sceneAmbient)}, {"light_ambient", vec(l.lightAmbient)}, {"n_dot_l", num(l.nDotL)},
-      {"received", vec(l.diffuseReceived)}, {"n_dot_l_used", num(std::max(l.nDotL, 0.0))},
-      {"diffuse_material", vec(m.diffuse)}, {"diffuse", vec(l.diffuse)},
-      {"h", vec(l.halfVector)}, {"n_dot_h", num(l.nDotH)}, {"shininess", num(m.shininess, 0)},
-      {"factor", num(l.specularFactor, 9)}, {"scale", num(l.attenuation * p.specular[0] * m.specular[0])},
-      {"specular", vec(l.specular, specular ? 9 : 6)},
+      {"eye_normal", vec(w.eye.normal)}, {"normal_length", num(length(w.eye.normal))},
+      {"count", str(w.feedback.size())}, {"n", vec(l.normal)}, {"light", vec(p.eyePosition)},
+      {"vp", vec(p.eyePosition - w.eye.position)}, {"d", num(l.distance)}, {"l", vec(l.toLight)},
+      {"denominator", num(denominator)}, {"attenuation", num(l.attenuation)}, {"emission", vec(l.emission)},
+      {"model_ambient", vec(modelAmbient)}, {"ambient", vec(m.ambient)}, {"scene_ambient", vec(l.sceneAmbient)},
+      {"light_ambient", vec(l.lightAmbient)}, {"n_dot_l", num(l.nDotL)}, {"received", vec(l.diffuseReceived)},
+      {"n_dot_l_used", num(std::max(l.nDotL, 0.0))}, {"diffuse_material", vec(m.diffuse)},
+      {"diffuse", vec(l.diffuse)}, {"h", vec(l.halfVector)}, {"n_dot_h", num(l.nDotH)},
+      {"shininess", num(m.shininess, 0)}, {"factor", num(l.specularFactor, 9)},
+      {"scale", num(l.attenuation * p.specular[0] * m.specular[0])}, {"specular", vec(l.specular, specular ? 9 : 6)},
       {"sum", vec(l.sum)}, {"colour", vec(l.colour)}, {"alpha", num(l.colour[3], 1)}};
   return text("vertex", values) + text(w.eye.backFacing ? "facing-back" : "facing-front", values) +
          text("equation", values) + text(specular ? "specular" : "no-specular", values) + text("sum", values);
