@@ -232,12 +232,10 @@ WorkedVertex best(const std::vector<WorkedVertex> &all, const char *heading, con
   return chosen;
 }
 
-bool isCone(const WorkedVertex &w) { return w.shape.texture >= 0; }
 bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.texture < 0; }
 bool inView(const WorkedVertex &w) { return w.visible && w.model; }
 bool axisInView(const WorkedVertex &w) { return isAxis(w) && inView(w); }
 bool hiddenAxis(const WorkedVertex &w) { return isAxis(w) && !w.visible; }
-double specular(const WorkedVertex &w) { return w.lit.specularFactor; }
 double nDotL(const WorkedVertex &w) { return w.lit.nDotL; }
 
 // At rest no axis vertex is in view, and the page says why.
@@ -266,7 +264,7 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
       best(all, "Inside a cone, seen through its open end: a back face",
            "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
            "(the largest N·L once the normal is turned round).",
-           [](const WorkedVertex &w) { return isCone(w) && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; },
+           [](const WorkedVertex &w) { return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; },
            nDotL),
       best(all, "The light's marker: colour material, normals pointing inwards",
            "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
@@ -274,7 +272,7 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
            [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - light[0], w.window[1] - light[1]); }),
       best(all, "An axis cone, with the previous frame's specular",
            axisSeen ? "Of the axes' vertices that the eye sees, the one with the most specular." : noAxisInView(all),
-           axisSeen ? axisInView : hiddenAxis, specular),
+           axisSeen ? axisInView : hiddenAxis, [](const WorkedVertex &w) { return w.lit.specularFactor; }),
   };
 }
 
