@@ -59,11 +59,9 @@ std::string vec(const std::array<double, N> &v, int decimals = 6) {
 // A fenced block, row by row.
 std::string matrixRows(const Mat4 &m) {
   std::string out = "```\n";
-  for (int row = 0; row < 4; ++row) {
-    out += "|";
-    for (int col = 0; col < 4; ++col) out += printed("%12s", num(m[col * 4 + row]).c_str());
-    out += " |\n";
-  }
+  for (int row = 0; row < 4; ++row)  // column-major
+    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(), num(m[8 + row]).c_str(),
+                   num(m[12 + row]).c_str());
   return out + "```";
 }
 
