@@ -96,7 +96,8 @@ std::string gluCall(const SceneShape &shape) {
 std::string identity(const WorkedVertex &w) {
   const SceneShape &shape = w.shape;
   const float *c = shape.colour;
-  const std::string drawn = shape.ownTransform.empty() ? "with no transform of its own" : "after `" + shape.ownTransform + "`";
+  const std::string drawn =
+      shape.ownTransform.empty() ? "with no transform of its own" : "after `" + shape.ownTransform + "`";
   return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " + shape.name +
          ", " + gluCall(shape) + ", drawn " + drawn +
          (c != nullptr ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)

@@ -264,7 +264,9 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
       best(all, "Inside a cone, seen through its open end: a back face",
            "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
            "(the largest N·L once the normal is turned round).",
-           [](const WorkedVertex &w) { return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; },
+           [](const WorkedVertex &w) {
+             return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0;
+           },
            nDotL),
       best(all, "The light's marker: colour material, normals pointing inwards",
            "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",

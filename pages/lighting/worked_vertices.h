@@ -45,8 +45,8 @@ struct PixelModel {
   double weights[3];  // of its corners at the centre
   Vec4 colour;
   double s, t;
-  Vec3 filtered;  // the texture there, when the shape is textured
-  Vec4 fragment;  // the colour, modulated when textured
+  Vec3 filtered;      // the texture there, when the shape is textured
+  Vec4 fragment;      // the colour, modulated when textured
 };
 
 struct WorkedVertex {
@@ -59,19 +59,19 @@ struct WorkedVertex {
   LitVertex lit;
   Vec3 window;                                  // by hand
   std::vector<pages::FeedbackVertex> feedback;  // every report of this vertex in GL's feedback
-  double glDifference;                 // largest channel difference between hand and GL
-  bool ambiguous;                      // the reports disagree among themselves
-  std::optional<LinearSample> sample;  // when the shape is textured
-  Vec4 handPixel;                      // the hand colour, textured when the shape is
-  int pixelX, pixelY;                  // the pixel whose square holds the vertex
-  Vec4 pixel;                          // the frame's, alpha 1
+  double glDifference;                          // largest channel difference between hand and GL
+  bool ambiguous;                               // the reports disagree among themselves
+  std::optional<LinearSample> sample;           // when the shape is textured
+  Vec4 handPixel;                               // the hand colour, textured when the shape is
+  int pixelX, pixelY;                           // the pixel whose square holds the vertex
+  Vec4 pixel;                                   // the frame's, alpha 1
   double pixelDepth;
-  bool visible;                      // the pixel's depth is the vertex's own
-  std::optional<PixelModel> model;   // when a triangle around the vertex covers the pixel's centre
-  double pixelDifference;  // largest channel difference between handPixel and pixel
-  double modelShift;       // from handPixel to the model (largest channel)
-  double modelDifference;  // from the model to the pixel (largest channel)
-  double pixelTolerance;   // modelShift + rasterTolerance: what pixelDifference may be
+  bool visible;                                 // the pixel's depth is the vertex's own
+  std::optional<PixelModel> model;              // when a triangle around the vertex covers the centre
+  double pixelDifference;                       // largest channel difference between handPixel and pixel
+  double modelShift;                            // from handPixel to the model (largest channel)
+  double modelDifference;                       // from the model to the pixel (largest channel)
+  double pixelTolerance;                        // modelShift + rasterTolerance: what pixelDifference may be
 };
 
 // Half a step of 8-bit rounding, and a step or two from llvmpipe's fixed-point interpolation
