@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "page_text.h"
 
@@ -11,8 +11,11 @@ namespace lighting {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using pages::CapturedFrame;
+using pages::FeedbackPolygon;
+using pages::FeedbackVertex;
 
+constexpr double pi = 3.14159265358979323846;
 // Matching a feedback vertex to a hand one: GL transforms in single precision, and GLU gives
 // the texture coordinates as the same floats.
 constexpr double windowMatch = 0.01, depthMatch = 1e-5, texCoordMatch = 1e-6;
@@ -24,13 +27,8 @@ constexpr double degenerateArea = 1e-9;  // a sphere's pole makes triangles that
 constexpr double ambiguousSpread = 1e-6;
 
 // GLU keeps the angle's sine and cosine as floats, the last slice reusing the first's.
-struct SliceAngle {
-  float sine, cosine;
-};
-
-SliceAngle sliceAngle(int slice, int slices) {
-  const int wrapped = slice == slices ? 0 : slice;
-  const float angle = static_cast<float>(2 * pi * wrapped / slices);
+std::pair<float, float> sliceAngle(int slice, int slices) {
+  const float angle = static_cast<float>(2 * pi * (slice == slices ? 0 : slice) / slices);
   return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
 }
 
@@ -40,55 +38,98 @@ QuadricVertex coneVertex(const scene::Cone &cone, int slice, int stack) {
   const float deltaRadius = static_cast<float>(cone.baseRadius - cone.topRadius);
   const float slant = std::sqrt(deltaRadius * deltaRadius + static_cast<float>(cone.height * cone.height));
   const float zNormal = deltaRadius / slant, xyNormal = static_cast<float>(cone.height) / slant;
-  const SliceAngle a = sliceAngle(slice, cone.slices);
+  const auto [sine, cosine] = sliceAngle(slice, cone.slices);
   const float z = static_cast<float>(stack * cone.height / cone.stacks);
   const float radius = static_cast<float>(cone.baseRadius - deltaRadius * (static_cast<float>(stack) / cone.stacks));
-  return {slice, stack, {radius * a.sine, radius * a.cosine, z},
-          {static_cast<float>(xyNormal * a.sine), static_cast<float>(xyNormal * a.cosine), zNormal},
+  return {slice, stack, {radius * sine, radius * cosine, z},
+          {static_cast<float>(xyNormal * sine), static_cast<float>(xyNormal * cosine), zNormal},
           1.0f - static_cast<float>(slice) / cone.slices, static_cast<float>(stack) / cone.stacks};
 }
 
 // φ runs from the +z pole (stack 0, φ = 0) to the −z pole (π); the point is
 // r (sin φ sin θ, sin φ cos θ, cos φ) and, drawn inside out, the normal its opposite unit.
 QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int stack) {
-  const SliceAngle a = sliceAngle(slice, sphere.slices);
+  const auto [sine, cosine] = sliceAngle(slice, sphere.slices);
   const float phi = static_cast<float>(pi * stack / sphere.stacks);
   const bool pole = stack == 0 || stack == sphere.stacks;
   const float ringRadius = pole ? 0.0f : static_cast<float>(sphere.radius * std::sin(phi));
   const float z = static_cast<float>(sphere.radius * std::cos(phi));
   const float normalRing = -static_cast<float>(std::sin(phi));
-  return {slice, stack, {ringRadius * a.sine, ringRadius * a.cosine, z},
-          {a.sine * normalRing, a.cosine * normalRing, -static_cast<float>(std::cos(phi))},
+  return {slice, stack, {ringRadius * sine, ringRadius * cosine, z},
+          {sine * normalRing, cosine * normalRing, -static_cast<float>(std::cos(phi))},
           1.0f - static_cast<float>(slice) / sphere.slices, 1.0f - static_cast<float>(stack) / sphere.stacks};
 }
 
-bool same(const FeedbackVertex &a, const FeedbackVertex &b) {
-  return a.window == b.window && a.s == b.s && a.t == b.t;
+SceneShape coneShape(const char *name, const scene::Cone &cone, const float *colour, int texture,
+                     const scene::Turn *turn = nullptr) {
+  if (turn == nullptr) return {name, "", translation(0, 0, 0), nullptr, &cone, colour, texture};
+  return {name, printed("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
+          rotation(turn->degrees, turn->x, turn->y, turn->z), nullptr, &cone, colour, texture};
+}
+
+// In the order the frame draws them.
+std::vector<SceneShape> sceneShapes() {
+  using namespace scene;
+  return {{"the light's marker", printed("glTranslated(%g, %g, %g)", lightX, lightY, lightZ),
+           translation(lightX, lightY, lightZ), &lightMarker, nullptr, markerColour, -1},
+          coneShape("the X axis", axisCone, xAxisColour, -1, &alongXAxis),
+          coneShape("the Y axis", axisCone, yAxisColour, -1, &alongYAxis),
+          coneShape("the Z axis", axisCone, zAxisColour, -1),
+          coneShape("the inner cone", innerCone, nullptr, 0), coneShape("the outer cone", outerCone, nullptr, 1)};
+}
+
+Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
+  const Vec3 ndc = point(frame.projection, point(modelView, p));
+  const int *vp = frame.viewport;
+  return {vp[0] + (ndc[0] + 1) * vp[2] / 2, vp[1] + (ndc[1] + 1) * vp[3] / 2, (ndc[2] + 1) / 2};
+}
+
+double largestDifference(const Vec4 &a, const Vec4 &b, int channels = 3) {
+  double d = 0;
+  for (int c = 0; c < channels; ++c) d = std::max(d, std::fabs(a[c] - b[c]));
+  return d;
+}
+
+bool matches(const FeedbackVertex &v, const WorkedVertex &w) {
+  return std::fabs(v.window[0] - w.window[0]) < windowMatch && std::fabs(v.window[1] - w.window[1]) < windowMatch &&
+         std::fabs(v.window[2] - w.window[2]) < depthMatch && std::fabs(v.s - w.vertex.s) < texCoordMatch &&
+         std::fabs(v.t - w.vertex.t) < texCoordMatch;
+}
+
+// Every report of the vertex in the feedback; how many of them face back.
+int findInFeedback(const CapturedFrame &frame, WorkedVertex &w) {
+  int back = 0;
+  for (const FeedbackPolygon &polygon : frame.polygons) {
+    if (std::fabs(polygon.area) < degenerateArea) continue;  // no facing to speak of
+    for (const FeedbackVertex &v : polygon.vertices)
+      if (matches(v, w)) {
+        w.feedback.push_back(v);
+        back += polygon.backFacing ? 1 : 0;
+      }
+  }
+  return back;
 }
 
 // Back from window depth: window z = (z_ndc + 1) / 2, z_ndc = −P[10] − P[14] / z_eye, w = −z_eye.
 double clipW(const Mat4 &projection, double windowZ) {
-  const double ndc = 2.0 * windowZ - 1.0;
-  return projection[14] / (projection[10] + ndc);
+  return projection[14] / (projection[10] + (2.0 * windowZ - 1.0));
 }
 
 // Nothing when no triangle around the vertex (one of its feedback reports) covers the centre.
-std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const FeedbackVertex &vertex, bool backFacing,
-                                     int pixelX, int pixelY, const TextureImage *texture) {
-  const double cx = pixelX + 0.5, cy = pixelY + 0.5;
+std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVertex &w) {
+  const double cx = w.pixelX + 0.5, cy = w.pixelY + 0.5;
   for (const FeedbackPolygon &polygon : frame.polygons) {
-    if (polygon.backFacing != backFacing || polygon.vertices.size() != 3) continue;
     const auto &v = polygon.vertices;
-    if (!same(v[0], vertex) && !same(v[1], vertex) && !same(v[2], vertex)) continue;
+    const auto isThis = [&](const FeedbackVertex &corner) { return matches(corner, w); };
+    if (polygon.backFacing != w.eye.backFacing || v.size() != 3 || std::none_of(v.begin(), v.end(), isThis)) continue;
     const double x0 = v[0].window[0], y0 = v[0].window[1];
     const double x1 = v[1].window[0], y1 = v[1].window[1];
     const double x2 = v[2].window[0], y2 = v[2].window[1];
     const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
     if (d == 0.0) continue;
-    double b[3];  // barycentric, in the window
-    b[0] = ((y1 - y2) * (cx - x2) + (x2 - x1) * (cy - y2)) / d;
-    b[1] = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
-    b[2] = 1.0 - b[0] - b[1];
+    const double b0 = ((y1 - y2) * (cx - x2) + (x2 - x1) * (cy - y2)) / d;
+    const double b1 = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
+    const double b[3] = {b0, b1, 1.0 - b0 - b1};  // barycentric, in the window
     if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
     PixelModel m{};  // weighed by 1/w, not linearly across the window
     double sum = 0.0;
@@ -103,83 +144,44 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const FeedbackV
       m.s += m.weights[k] * v[k].s;
       m.t += m.weights[k] * v[k].t;
     }
-    m.texturedColour = m.colour;
-    if (texture != nullptr) {
-      m.sample = sampleLinear(*texture, m.s, m.t);
-      m.texturedColour = modulate(m.colour, m.sample.filtered);
+    m.fragment = m.colour;
+    if (w.sample) {
+      m.filtered = sampleLinear(frame.textures[w.shape.texture], m.s, m.t).filtered;
+      m.fragment = modulate(m.colour, m.filtered);
     }
     return m;
   }
   return std::nullopt;
 }
 
-std::string formatted(const char *format, double a, double b, double c, double d = 0) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b, c, d);
-  return text;
-}
-
-SceneShape coneShape(const char *name, const scene::Turn *turn, const scene::Cone &cone, const float *colour,
-                     int texture) {
-  if (turn == nullptr) return {name, "", translation(0, 0, 0), nullptr, &cone, colour, texture};
-  return {name, formatted("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
-          rotation(turn->degrees, turn->x, turn->y, turn->z), nullptr, &cone, colour, texture};
-}
-
-// In the order the frame draws them.
-std::vector<SceneShape> sceneShapes() {
-  using namespace scene;
-  return {
-      {"the light's marker", formatted("glTranslated(%g, %g, %g)", lightX, lightY, lightZ),
-       translation(lightX, lightY, lightZ), &lightMarker, nullptr, markerColour, -1},
-      coneShape("the X axis", &alongXAxis, axisCone, xAxisColour, -1),
-      coneShape("the Y axis", &alongYAxis, axisCone, yAxisColour, -1),
-      coneShape("the Z axis", nullptr, axisCone, zAxisColour, -1),
-      coneShape("the inner cone", nullptr, innerCone, nullptr, 0),
-      coneShape("the outer cone", nullptr, outerCone, nullptr, 1),
-  };
-}
-
-Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
-  const Vec4 clip = transform(frame.projection, transform(modelView, {p[0], p[1], p[2], 1.0}));
-  const double x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
-  return {frame.viewport[0] + (x + 1) * frame.viewport[2] / 2, frame.viewport[1] + (y + 1) * frame.viewport[3] / 2,
-          (z + 1) / 2};
-}
-
-double largestDifference(const Vec4 &a, const Vec4 &b, int channels) {
-  double d = 0;
-  for (int c = 0; c < channels; ++c) d = std::max(d, std::fabs(a[c] - b[c]));
-  return d;
-}
-
-// Every report of the vertex in the feedback; how many of them face back.
-int findInFeedback(const CapturedFrame &frame, WorkedVertex &w) {
-  int back = 0;
-  for (const FeedbackPolygon &polygon : frame.polygons) {
-    if (std::fabs(polygon.area) < degenerateArea) continue;  // no facing to speak of
-    for (const FeedbackVertex &v : polygon.vertices)
-      if (std::fabs(v.window[0] - w.window[0]) < windowMatch && std::fabs(v.window[1] - w.window[1]) < windowMatch &&
-          std::fabs(v.window[2] - w.window[2]) < depthMatch && std::fabs(v.s - w.vertex.s) < texCoordMatch &&
-          std::fabs(v.t - w.vertex.t) < texCoordMatch) {
-        w.feedback.push_back(v);
-        back += polygon.backFacing ? 1 : 0;
-      }
+void lightByHand(const CapturedFrame &frame, const Mat4 &modelView, bool backFacing, WorkedVertex &w) {
+  w.material = frame.material;
+  if (w.shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
+    w.material.ambient = w.material.diffuse = {w.shape.colour[0], w.shape.colour[1], w.shape.colour[2], 1.0};
+  w.light = frame.light;
+  w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal), backFacing};
+  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
+  for (const FeedbackVertex &v : w.feedback) {
+    w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
+    w.ambiguous = w.ambiguous || largestDifference(w.feedback.front().colour, v.colour, 4) >= ambiguousSpread;
   }
-  return back;
+  w.handPixel = w.lit.colour;
+  if (w.shape.texture < 0) return;
+  w.sample = sampleLinear(frame.textures[w.shape.texture], w.vertex.s, w.vertex.t);
+  w.handPixel = modulate(w.lit.colour, w.sample->filtered);
 }
 
 void compareWithPixel(const CapturedFrame &frame, WorkedVertex &w) {
-  w.pixel = frame.pixel(w.pixelX, w.pixelY);
+  const Vec3 pixel = frame.pixel(w.pixelX, w.pixelY);
+  w.pixel = {pixel[0], pixel[1], pixel[2], 1.0};
   w.pixelDepth = frame.depthAt(w.pixelX, w.pixelY);
   w.visible = std::fabs(w.pixelDepth - w.window[2]) < visibleDepth;
-  const Vec4 pixel = {w.pixel[0], w.pixel[1], w.pixel[2], 1.0};
-  w.pixelDifference = largestDifference(w.handPixel, pixel, 3);
-  w.model = modelPixel(frame, w.feedback.front(), w.eye.backFacing, w.pixelX, w.pixelY,
-                       w.textured ? &frame.textures[w.shape.texture] : nullptr);
+  w.pixelDifference = largestDifference(w.handPixel, w.pixel);
+  w.model = modelPixel(frame, w);
   if (!w.model) return;
-  w.modelShift = largestDifference(w.handPixel, w.model->texturedColour, 3);
-  w.modelDifference = largestDifference(w.model->texturedColour, pixel, 3);
+  w.modelShift = largestDifference(w.handPixel, w.model->fragment);
+  w.modelDifference = largestDifference(w.model->fragment, w.pixel);
   w.pixelTolerance = w.modelShift + rasterTolerance;
 }
 
@@ -193,29 +195,12 @@ std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &s
   w.window = windowOf(frame, modelView, w.vertex.position);
   const int back = findInFeedback(frame, w);
   if (w.feedback.empty() || (back != 0 && back != static_cast<int>(w.feedback.size()))) return std::nullopt;
-  w.material = frame.material;
-  if (shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
-    w.material.ambient = w.material.diffuse = {shape.colour[0], shape.colour[1], shape.colour[2], 1.0};
-  w.light = frame.light;
-  w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
-  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal), back != 0};
-  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
-  w.glColour = w.feedback.front().colour;
-  for (const FeedbackVertex &v : w.feedback) {
-    w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
-    w.feedbackSpread = std::max(w.feedbackSpread, largestDifference(w.glColour, v.colour, 4));
-  }
-  w.textured = shape.texture >= 0;
-  w.handPixel = w.lit.colour;
-  if (w.textured) {
-    w.sample = sampleLinear(frame.textures[shape.texture], w.vertex.s, w.vertex.t);
-    w.handPixel = modulate(w.lit.colour, w.sample.filtered);
-  }
   w.pixelX = static_cast<int>(std::floor(w.window[0]));
   w.pixelY = static_cast<int>(std::floor(w.window[1]));
   const int *vp = frame.viewport;
   if (w.pixelX < vp[0] || w.pixelY < vp[1] || w.pixelX >= vp[0] + vp[2] || w.pixelY >= vp[1] + vp[3])
     return std::nullopt;
+  lightByHand(frame, modelView, back != 0, w);
   compareWithPixel(frame, w);
   return w;
 }
@@ -232,80 +217,65 @@ std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame) {
   return found;
 }
 
-using Test = std::function<bool(const WorkedVertex &)>;
-
-// What a page's vertex is meant to show: the candidate with the highest score among those
-// it fits.
-struct Choice {
-  std::string heading, why, what;
-  Test eligible;
-  std::function<double(const WorkedVertex &)> score;
-};
-
-// The run stops when no vertex fits, since the page would lack a vertex it promises.
-WorkedVertex best(const std::vector<WorkedVertex> &candidates, const Choice &choice) {
+// Of the vertices that fit, the one with the highest score, told by what the page shows it for.
+// The run stops when none fits, since the page would lack a vertex it promises.
+WorkedVertex best(const std::vector<WorkedVertex> &all, const char *heading, const std::string &why,
+                  const std::function<bool(const WorkedVertex &)> &fits,
+                  const std::function<double(const WorkedVertex &)> &score) {
   const WorkedVertex *found = nullptr;
-  for (const WorkedVertex &w : candidates)
-    if (choice.eligible(w) && w.feedbackSpread < ambiguousSpread &&
-        (found == nullptr || choice.score(w) > choice.score(*found)))
-      found = &w;
-  if (found == nullptr) pages::fail("the frame has no vertex that is " + choice.what);
+  for (const WorkedVertex &w : all)
+    if (fits(w) && !w.ambiguous && (found == nullptr || score(w) > score(*found))) found = &w;
+  if (found == nullptr) pages::fail(std::string("the frame has no vertex for \"") + heading + "\"");
   WorkedVertex chosen = *found;
-  chosen.heading = choice.heading;
-  chosen.why = choice.why;
+  chosen.heading = heading;
+  chosen.why = why;
   return chosen;
 }
 
-bool isCone(const WorkedVertex &w) { return w.shape.texture >= 0; }
 bool isAxis(const WorkedVertex &w) { return w.shape.cone != nullptr && w.shape.texture < 0; }
 bool inView(const WorkedVertex &w) { return w.visible && w.model; }
 bool axisInView(const WorkedVertex &w) { return isAxis(w) && inView(w); }
+bool hiddenAxis(const WorkedVertex &w) { return isAxis(w) && !w.visible; }
+double nDotL(const WorkedVertex &w) { return w.lit.nDotL; }
 
-// An axis vertex in view if there is one; at rest there is none, and the page says so.
-Choice axisChoice(const std::vector<WorkedVertex> &all) {
-  const bool anyInView = std::any_of(all.begin(), all.end(), axisInView);
-  std::string why = "Of the axes' vertices that the eye sees, the one with the most specular.";
-  if (!anyInView) {
-    const long count = std::count_if(all.begin(), all.end(), isAxis);
-    const bool tips = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
-      return isAxis(w) && w.vertex.stack == w.shape.cone->stacks;
-    });
-    why = "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, hide all " +
-          std::to_string(count) + " that GL's feedback reports" +
-          (tips ? "" : ", the axes' bases; their tips lie outside the view and reach the feedback only as the "
-                       "points where the axes' triangles are clipped at the window's edge") +
-          ". So this is the hidden vertex with the most specular.";
-  }
-  return {"An axis cone, with the previous frame's specular", why, "on an axis", anyInView ? axisInView : isAxis,
-          [](const WorkedVertex &w) { return w.lit.specularFactor; }};
+// At rest no axis vertex is in view, and the page says why.
+std::string noAxisInView(const std::vector<WorkedVertex> &all) {
+  const bool tips = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
+    return isAxis(w) && w.vertex.stack == w.shape.cone->stacks;
+  });
+  return "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, hide all " +
+         std::to_string(std::count_if(all.begin(), all.end(), isAxis)) + " that GL's feedback reports" +
+         (tips ? "" : ", the axes' bases; their tips lie outside the view and reach the feedback only as the "
+                      "points where the axes' triangles are clipped at the window's edge") +
+         ". So this is the hidden vertex with the most specular.";
 }
 
 }  // namespace
 
 std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
   const std::vector<WorkedVertex> all = workEveryVertex(frame);
-  const Vec3 lightWindow = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
-  const auto nDotL = [](const WorkedVertex &w) { return w.lit.nDotL; };
-  const Choice choices[] = {
-      {"The outer cone's outside, facing the light",
-       "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly at the light "
-       "(the largest N·L).",
-       "on the outer cone's outside",
-       [](const WorkedVertex &w) { return w.shape.texture == 1 && !w.eye.backFacing && inView(w); }, nDotL},
-      {"Inside a cone, seen through its open end: a back face",
-       "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
-       "(the largest N·L once the normal is turned round).",
-       "a lit back face",
-       [](const WorkedVertex &w) { return isCone(w) && w.eye.backFacing && inView(w) && w.lit.nDotL > 0; }, nDotL},
-      {"The light's marker: colour material, normals pointing inwards",
-       "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
-       "on the marker", [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
-       [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - lightWindow[0], w.window[1] - lightWindow[1]); }},
-      axisChoice(all),
+  const Vec3 light = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+  const bool axisSeen = std::any_of(all.begin(), all.end(), axisInView);
+  return {
+      best(all, "The outer cone's outside, facing the light",
+           "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly at the light "
+           "(the largest N·L).",
+           [](const WorkedVertex &w) { return w.shape.texture == 1 && !w.eye.backFacing && inView(w); }, nDotL),
+      best(all, "Inside a cone, seen through its open end: a back face",
+           "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
+           "(the largest N·L once the normal is turned round).",
+           [](const WorkedVertex &w) {
+             return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0;
+           },
+           nDotL),
+      best(all, "The light's marker: colour material, normals pointing inwards",
+           "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
+           [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
+           [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - light[0], w.window[1] - light[1]); }),
+      best(all, "An axis cone, with the previous frame's specular",
+           axisSeen ? "Of the axes' vertices that the eye sees, the one with the most specular." : noAxisInView(all),
+           axisSeen ? axisInView : hiddenAxis, [](const WorkedVertex &w) { return w.lit.specularFactor; }),
   };
-  std::vector<WorkedVertex> chosen;
-  for (const Choice &choice : choices) chosen.push_back(best(all, choice));
-  return chosen;
 }
 
 }  // namespace lighting

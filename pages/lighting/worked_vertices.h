@@ -1,6 +1,7 @@
 // The vertices the lighting page works through: each vertex of the scene's shapes as GLU makes
 // it, found in GL's feedback, lit and textured by hand, and set beside the frame's pixel there.
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,23 @@
 
 namespace lighting {
 
-using pages::CapturedFrame;
-using pages::FeedbackPolygon;
-using pages::FeedbackVertex;
+// What printf makes of the values, for the page's figures and the GL calls it quotes.
+template <typename... Values>
+std::string printed(const char *format, Values... values) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+struct SceneShape {
+  std::string name;
+  std::string ownTransform;     // the calls between the frame's glPushMatrix and the shape
+  Mat4 local;                   // what those calls multiply in
+  const scene::Sphere *sphere;  // drawn inside out (GLU_INSIDE); or else
+  const scene::Cone *cone;
+  const float *colour;          // through colour material; nullptr for the cones
+  int texture;                  // 0 or 1 for TEXTURE_FIRST or TEXTURE_SECOND; -1 untextured
+};
 
 // A vertex of gluCylinder or gluSphere in the shape's own coordinates, computed in floats as
 // GLU does, so as to land on GLU's own numbers.
@@ -30,18 +45,8 @@ struct PixelModel {
   double weights[3];  // of its corners at the centre
   Vec4 colour;
   double s, t;
-  LinearSample sample;
-  Vec4 texturedColour;  // the fragment's: colour, modulated when textured
-};
-
-struct SceneShape {
-  std::string name;
-  std::string ownTransform;     // the calls between the frame's glPushMatrix and the shape
-  Mat4 local;                   // what those calls multiply in
-  const scene::Sphere *sphere;  // drawn inside out (GLU_INSIDE); or else
-  const scene::Cone *cone;
-  const float *colour;          // through colour material; nullptr for the cones
-  int texture;                  // 0 or 1 for TEXTURE_FIRST or TEXTURE_SECOND; -1 untextured
+  Vec3 filtered;      // the texture there, when the shape is textured
+  Vec4 fragment;      // the colour, modulated when textured
 };
 
 struct WorkedVertex {
@@ -52,31 +57,29 @@ struct WorkedVertex {
   PositionalLight light;
   EyeVertex eye;
   LitVertex lit;
-  Vec3 window;                           // by hand
-  std::vector<FeedbackVertex> feedback;  // every report of this vertex in GL's feedback
-  Vec4 glColour;                         // the first of them
-  double glDifference;    // largest channel difference between hand and GL
-  double feedbackSpread;  // largest channel difference between the reports themselves
-  bool textured;
-  LinearSample sample;
-  Vec4 handPixel;         // the hand colour, textured when the shape is
-  int pixelX, pixelY;     // the pixel whose square holds the vertex
-  Vec3 pixel;
+  Vec3 window;                                  // by hand
+  std::vector<pages::FeedbackVertex> feedback;  // every report of this vertex in GL's feedback
+  double glDifference;                          // largest channel difference between hand and GL
+  bool ambiguous;                               // the reports disagree among themselves
+  std::optional<LinearSample> sample;           // when the shape is textured
+  Vec4 handPixel;                               // the hand colour, textured when the shape is
+  int pixelX, pixelY;                           // the pixel whose square holds the vertex
+  Vec4 pixel;                                   // the frame's, alpha 1
   double pixelDepth;
-  bool visible;           // the pixel's depth is the vertex's own
-  double pixelDifference; // largest channel difference between handPixel and pixel
-  std::optional<PixelModel> model;
-  double modelShift;      // from handPixel to the model (largest channel)
-  double modelDifference; // from the model to the pixel (largest channel)
-  double pixelTolerance;  // modelShift + rasterTolerance: what pixelDifference may be
+  bool visible;                                 // the pixel's depth is the vertex's own
+  std::optional<PixelModel> model;              // when a triangle around the vertex covers the centre
+  double pixelDifference;                       // largest channel difference between handPixel and pixel
+  double modelShift;                            // from handPixel to the model (largest channel)
+  double modelDifference;                       // from the model to the pixel (largest channel)
+  double pixelTolerance;                        // modelShift + rasterTolerance: what pixelDifference may be
 };
 
 // Half a step of 8-bit rounding, and a step or two from llvmpipe's fixed-point interpolation
 // and texel weights.
-constexpr double rasterTolerance = 3.0 / 255.0;
-constexpr double glTolerance = 1e-4;  // between the hand colours and GL's feedback
+constexpr int rasterSteps = 3;
+constexpr double rasterTolerance = rasterSteps / 255.0;
 
 // The vertices the page shows, chosen from the frame by what they are meant to show.
-std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame);
+std::vector<WorkedVertex> chooseWorkedVertices(const pages::CapturedFrame &frame);
 
 }  // namespace lighting
