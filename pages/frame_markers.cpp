@@ -6,7 +6,6 @@
 #include <GL/glx.h>
 #include <dlfcn.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,13 +26,11 @@ void mark(const std::string &text) {
   if (marking && marker) marker(static_cast<GLsizei>(text.size()), text.c_str());
 }
 
-std::string formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char *format, ...) {
+// Only with values: a format alone is a marked call's whole argument text.
+template <typename... Values>
+std::string formatted(const char *format, Values... values) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  std::snprintf(text, sizeof text, format, values...);
   return text;
 }
 
@@ -49,18 +46,13 @@ Result marked(const char *name, const std::string &args, Args... values) {
   return real(values...);
 }
 
-const char *orientationName(GLenum value) {
-  return value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
-}
-
 }  // namespace
 
 // The viewport is marked for the pictures to show just that.
 void markedDisplay() {
   GLint v[4];
   glGetIntegerv(GL_VIEWPORT, v);
-  mark(formatted("viewport %d %d %d %d", v[0], v[1], v[2], v[3]));
-  mark("call display()");
+  mark(formatted("call display(viewport = %d %d %d %d)", v[0], v[1], v[2], v[3]));
   display();
   mark("return display");
 }
@@ -81,7 +73,8 @@ void gluQuadricTexture(GLUquadric *q, GLboolean on) {
 }
 
 void gluQuadricOrientation(GLUquadric *q, GLenum value) {
-  marked<void>("gluQuadricOrientation", formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
+  const char *name = value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
+  marked<void>("gluQuadricOrientation", formatted("quad, orientation = %s", name), q, value);
 }
 
 void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
