@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -96,26 +97,27 @@ Lines dump(const std::string &trace) {
   return apitrace.lines();
 }
 
+// A number rounded to 4 decimals, trailing zeros dropped.
+std::string fourDecimals(double value) {
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%.4f", value);
+  std::string text = printed;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
 // Numbers of more than 4 decimals rounded to 4, so as not to hang on a float's last bits;
 // shorter ones left as recorded (-0 included). A number follows no letter, digit, _ or point.
 std::string rounded(const std::string &args) {
-  static const std::regex number(R"((^|[^\w.])(-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+))");
+  static const std::regex longNumber(R"((?:^|[^\w.])(-?\d+(?:\.\d+)?e[-+]?\d+|-?\d+\.\d{5,}))");
   std::string out;
-  size_t last = 0;
-  for (std::sregex_iterator match(args.begin(), args.end(), number), end; match != end; ++match) {
-    std::string value = (*match)[2];
-    if (value.find('e') != std::string::npos || value.size() - value.find('.') > 5) {
-      char printed[64];
-      std::snprintf(printed, sizeof printed, "%.4f", std::strtod(value.c_str(), nullptr));
-      value = printed;
-      value.erase(value.find_last_not_of('0') + 1);
-      if (value.back() == '.') value.pop_back();
-      if (value == "-0") value = "0";
-    }
-    out += args.substr(last, match->position(0) - last) + (*match)[1].str() + value;
-    last = match->position(0) + match->length(0);
+  auto last = args.begin();
+  for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end; ++match) {
+    out.append(last, (*match)[1].first) += fourDecimals(std::stod((*match)[1]));
+    last = (*match)[1].second;
   }
-  return out + args.substr(last);
+  return out.append(last, args.end());
 }
 
 std::string joined(const Lines &parts, const std::string &separator) {
@@ -132,24 +134,14 @@ std::string callText(const Call &call) {
   return call.name + "(" + (glx ? std::regex_replace(call.args, value, "") : rounded(call.args)) + ")";
 }
 
-// How often each key came, in the order first seen.
-using Tally = std::vector<std::pair<std::string, int>>;
-void count(Tally &tally, const std::string &key) {
-  auto found = std::find_if(tally.begin(), tally.end(), [&](const auto &entry) { return entry.first == key; });
-  if (found == tally.end()) tally.push_back({key, 1});
-  else ++found->second;
-}
-
-// A run of glBegin ... glEnd blocks: how many of each and of the calls inside.
+// A run of glBegin ... glEnd blocks: how many of each mode and of each call inside.
 std::string primitives(Calls::const_iterator begin, Calls::const_iterator end) {
-  Tally blocks, inside;
-  for (auto call = begin; call != end; ++call) {
-    if (call->name == "glBegin") count(blocks, call->args);
-    else if (call->name != "glEnd") count(inside, call->name);
-  }
+  std::map<std::string, int> blocks, inside;
+  for (auto call = begin; call != end; ++call)
+    if (call->name != "glEnd") ++(call->name == "glBegin" ? blocks[call->args] : inside[call->name]);
   Lines blockTexts, insideTexts;
   int total = 0;
-  for (const auto &[args, n] : blocks) blockTexts.push_back(str(n) + " × glBegin(" + args + ") … glEnd()");
+  for (const auto &[mode, n] : blocks) blockTexts.push_back(str(n) + " × glBegin(" + mode + ") … glEnd()");
   for (const auto &[name, n] : inside) {
     insideTexts.push_back(str(n) + " " + name);
     total += n;
@@ -311,10 +303,7 @@ std::string changedCalls(const std::vector<Step> &rest, const std::vector<Step> 
       if (std::find(atRest.begin(), atRest.end(), line) == atRest.end())
         differing.push_back(line.substr(name, line.find('(') - name));
     }
-    std::string step = rest[k].kind->title;
-    step = step.substr(0, step.find(':'));
-    std::transform(step.begin(), step.end(), step.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (!differing.empty()) changes.push_back(step + " (" + joined(differing, ", ") + ")");
+    if (!differing.empty()) changes.push_back(rest[k].kind->key + (" (" + joined(differing, ", ") + ")"));
   }
   return changes.empty() ? "none" : joined(changes, "; ");
 }
@@ -331,15 +320,15 @@ void recordFrames(bool moved) {
   runViewer([moved] {
     static std::optional<e2e::ViewerWindows> viewer;
     static std::unique_ptr<e2e::Process> drags;
-    static e2e::Clock::time_point since = e2e::Clock::now();
+    static e2e::Clock::time_point since = e2e::Clock::now();  // of the start, the viewer found, the drags
+    const e2e::Clock::time_point now = e2e::Clock::now();
     if (!viewer) {
       viewer = e2e::waitForViewer(viewerTitle, e2e::Millis(0));
-      if (!viewer && e2e::Clock::now() - since > e2e::Millis(30000))
-        fail("the panel did not show its two controls within 30 s");
-      since = e2e::Clock::now();
+      if (viewer) since = now;
+      else if (now - since > e2e::Millis(30000)) fail("the panel did not show its two controls within 30 s");
     } else if (drags && drags->running()) {
-      since = e2e::Clock::now();
-    } else if (e2e::Clock::now() - since < e2e::Millis(500)) {
+      since = now;
+    } else if (now - since < e2e::Millis(500)) {
     } else if (moved && !drags) {
       const int bx = viewer->ballX(), by = viewer->ballY(), zx = viewer->zoomX(), zy = viewer->zoomY();
       drags = std::make_unique<e2e::Process>(Lines{
