@@ -4,6 +4,7 @@
 // between a pair of frame_markers.cpp's marks belong to that GLU or GLUT call.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -22,21 +23,72 @@ namespace {
 
 using e2e::str;
 using Lines = std::vector<std::string>;
+using Labels = std::vector<std::pair<std::string, std::string>>;  // a call's name, the comment above it
 
 // Pixels down the Zoom control; the ball pressed at an offset from its centre, moved to another.
 constexpr int zoomPixels = 150;
 constexpr int ballFrom[2] = {-12, 0}, ballTo[2] = {8, 10};
 
 struct Call {
-  long number;  // 0 for a marked GLU or GLUT call, which the calls it makes follow one deeper
+  long number;   // 0 for a marked GLU or GLUT call, which the calls it makes follow one deeper
   size_t depth;  // 0 for the display callback's own calls
   std::string name, args;
 };
 using Calls = std::vector<Call>;
 
+// Each step begins at the first of the display's own calls after the previous step's beginning
+// with this name and arguments holding this part; a frame that does not fit fails rather than
+// mislabel calls.
+struct StepKind {
+  const char *key, *title, *name, *argsPart;
+  Labels labels = {};  // for the display's own calls, each in turn
+
+  bool beginsAt(const Call &call) const {
+    return call.depth == 0 && (*name == '\0' || call.name == name) && call.args.find(argsPart) != std::string::npos;
+  }
+};
+const StepKind stepKinds[] = {
+    {"clear", "Clear", "", ""},
+    {"projection", "Projection", "glMatrixMode", "GL_PROJECTION"},
+    {"model-view", "Model-view: eye distance, Zoom offset, tilt, turn, the ball's rotation", "glMatrixMode",
+     "GL_MODELVIEW",
+     {{"glTranslated", "eye distance"},
+      {"glTranslatef", "Zoom offset: (sceneOffset[0], sceneOffset[1], -sceneOffset[2])"},
+      {"glRotated", "tilt"},
+      {"glRotated", "turn"},
+      {"glMultMatrixf", "the ball's rotation: viewRotation, column by column"}}},
+    {"colour-material", "Colour material", "glColorMaterial", ""},
+    {"light-position", "Light position", "glLightfv", "GL_POSITION"},
+    {"marker", "Marker", "glColor3fv", ""},
+    {"axes", "The three axes", "glColor3fv", ""},
+    {"material", "Material", "glDisable", "GL_COLOR_MATERIAL"},
+    {"textured-cones", "The two textured cones", "glPushMatrix", ""},
+    {"swap", "Swap", "gluDeleteQuadric", ""},
+};
+
+struct Step {
+  const StepKind *kind;
+  Calls calls;
+  std::string picture;  // its file's name, once taken
+
+  bool is(const char *key) const { return std::string(kind->key) == key; }
+
+  // Its last GL call; a swap's glXSwapBuffers, which apitrace snapshots before presenting.
+  long pictureCall() const {
+    long last = 0;
+    for (const Call &call : calls) {
+      if (call.name == "glXSwapBuffers") return call.number;
+      last = std::max(last, call.number);
+    }
+    if (last == 0) fail(std::string("step ") + kind->key + " makes no GL call");
+    return last;
+  }
+};
+
 struct Frame {
   int viewport[4];
   Calls calls;
+  std::vector<Step> steps;
 };
 
 bool startsWith(const std::string &text, const std::string &start) { return text.rfind(start, 0) == 0; }
@@ -66,45 +118,26 @@ std::vector<Frame> frames(const Lines &dump) {
     std::optional<Call> call = parsedCall(line);
     if (!call) continue;
     const std::string mark = markText(*call);
-    const size_t paren = mark.find('(');
     if (startsWith(mark, "call display(")) {
       frame = {};
-      std::sscanf(mark.c_str(), "call display(viewport = %d %d %d %d)", &frame.viewport[0], &frame.viewport[1],
-                  &frame.viewport[2], &frame.viewport[3]);
+      int *v = frame.viewport;
+      std::sscanf(mark.c_str(), "call display(viewport = %d %d %d %d)", &v[0], &v[1], &v[2], &v[3]);
       open = {"display"};
     } else if (open.empty()) {
       continue;
-    } else if (startsWith(mark, "call ")) {
-      const std::string name = mark.substr(5, paren - 5), args = mark.substr(paren + 1, mark.size() - paren - 2);
-      frame.calls.push_back({0, open.size() - 1, name, args});
-      open.push_back(frame.calls.back().name);
     } else if (mark == "return " + open.back()) {
       open.pop_back();
       if (open.empty()) found.push_back(frame);
     } else if (startsWith(mark, "return ") || startsWith(call->name, "glXMake")) {
       open.clear();  // unbalanced marks, or another context made current: not one frame
     } else {
+      if (!mark.empty()) call = parsedCall("0 " + mark.substr(5));  // "call NAME(ARGS)"
       call->depth = open.size() - 1;
       frame.calls.push_back(*call);
+      if (!mark.empty()) open.push_back(call->name);
     }
   }
   return found;
-}
-
-Lines dump(const std::string &trace) {
-  e2e::Process apitrace({"apitrace", "dump", "--color=never", "--multiline=no", trace});
-  if (apitrace.waitExit(e2e::Millis(600000)) != 0) fail("apitrace could not dump " + trace);
-  return apitrace.lines();
-}
-
-// A number rounded to 4 decimals, trailing zeros dropped.
-std::string fourDecimals(double value) {
-  char printed[64];
-  std::snprintf(printed, sizeof printed, "%.4f", value);
-  std::string text = printed;
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
 }
 
 // Numbers of more than 4 decimals rounded to 4, so as not to hang on a float's last bits;
@@ -114,7 +147,9 @@ std::string rounded(const std::string &args) {
   std::string out;
   auto last = args.begin();
   for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end; ++match) {
-    out.append(last, (*match)[1].first) += fourDecimals(std::stod((*match)[1]));
+    char printed[32];  // + 0.0 turns a -0 into 0
+    std::snprintf(printed, sizeof printed, "%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
+    out.append(last, (*match)[1].first) += printed;
     last = (*match)[1].second;
   }
   return out.append(last, args.end());
@@ -140,127 +175,65 @@ std::string primitives(Calls::const_iterator begin, Calls::const_iterator end) {
   for (auto call = begin; call != end; ++call)
     if (call->name != "glEnd") ++(call->name == "glBegin" ? blocks[call->args] : inside[call->name]);
   Lines blockTexts, insideTexts;
-  int total = 0;
   for (const auto &[mode, n] : blocks) blockTexts.push_back(str(n) + " × glBegin(" + mode + ") … glEnd()");
-  for (const auto &[name, n] : inside) {
-    insideTexts.push_back(str(n) + " " + name);
-    total += n;
-  }
+  for (const auto &[name, n] : inside) insideTexts.push_back(str(n) + " " + name);
+  const long total = std::count_if(begin, end, [](const Call &c) { return c.name != "glBegin" && c.name != "glEnd"; });
   return joined(blockTexts, ", ") + ": " + str(total) + " vertex-level calls (" + joined(insideTexts, ", ") + ")";
 }
 
-// A line per call, what a marked call makes indented beneath it; back-to-back blocks in one line.
-Lines listing(const Calls &calls) {
+// A line per call, what a marked call makes indented beneath it, back-to-back blocks in one
+// line; each label's comment above its call, which must come.
+Lines listing(const Calls &calls, const Labels &labels = {}) {
   Lines lines;
+  size_t label = 0;
   for (auto call = calls.begin(); call != calls.end();) {
     auto next = call + 1;
     const bool block = call->name == "glBegin";
     while (block && next != calls.end() && next->depth == call->depth &&
            ((next - 1)->name != "glEnd" || next->name == "glBegin"))
       ++next;
+    if (label < labels.size() && call->depth == 0 && call->name == labels[label].first)
+      lines.push_back("// " + labels[label++].second);
     lines.push_back(std::string(4 * call->depth, ' ') + (block ? primitives(call, next) : callText(*call)));
     call = next;
   }
+  if (label < labels.size()) fail("no " + labels[label].first + " for the comment '" + labels[label].second + "'");
   return lines;
 }
 
-// Each step begins at the first of the display's own calls after the previous step's beginning
-// with this name and arguments holding this part; a frame that does not fit fails rather than
-// mislabel calls.
-struct StepKind {
-  const char *key, *title, *name, *argsPart;
-
-  bool beginsAt(const Call &call) const {
-    return call.depth == 0 && (*name == '\0' || call.name == name) && call.args.find(argsPart) != std::string::npos;
-  }
-};
-constexpr StepKind stepKinds[] = {
-    {"clear", "Clear", "", ""},
-    {"projection", "Projection", "glMatrixMode", "GL_PROJECTION"},
-    {"model-view", "Model-view: eye distance, Zoom offset, tilt, turn, the ball's rotation",
-     "glMatrixMode", "GL_MODELVIEW"},
-    {"colour-material", "Colour material", "glColorMaterial", ""},
-    {"light-position", "Light position", "glLightfv", "GL_POSITION"},
-    {"marker", "Marker", "glColor3fv", ""},
-    {"axes", "The three axes", "glColor3fv", ""},
-    {"material", "Material", "glDisable", "GL_COLOR_MATERIAL"},
-    {"textured-cones", "The two textured cones", "glPushMatrix", ""},
-    {"swap", "Swap", "gluDeleteQuadric", ""},
-};
-
-// What each call of the model-view step puts into the matrix, in order.
-constexpr std::pair<const char *, const char *> modelViewFactors[] = {
-    {"glTranslated", "eye distance"},
-    {"glTranslatef", "Zoom offset: (sceneOffset[0], sceneOffset[1], -sceneOffset[2])"},
-    {"glRotated", "tilt"},
-    {"glRotated", "turn"},
-    {"glMultMatrixf", "the ball's rotation: viewRotation, column by column"},
-};
-
-struct Step {
-  const StepKind *kind;
-  Calls calls;
-
-  bool is(const char *key) const { return std::string(kind->key) == key; }
-
-  // The listing; in the model-view step a comment above each factor's call names it.
-  Lines lines() const {
-    if (!is("model-view")) return listing(calls);
-    Lines out;
-    size_t factor = 0;
-    for (const Call &call : calls) {
-      if (call.number == 0) fail("the model-view step holds more than plain GL calls");
-      if (factor < std::size(modelViewFactors) && call.name == modelViewFactors[factor].first)
-        out.push_back(std::string("// ") + modelViewFactors[factor++].second);
-      out.push_back(callText(call));
-    }
-    if (factor < std::size(modelViewFactors)) fail("the model-view step lacks a factor");
-    return out;
-  }
-
-  // Its last GL call; a swap's glXSwapBuffers, which apitrace snapshots before presenting.
-  long pictureCall() const {
-    long last = 0;
-    for (const Call &call : calls) {
-      if (call.name == "glXSwapBuffers") return call.number;
-      last = std::max(last, call.number);
-    }
-    if (last == 0) fail(std::string("step ") + kind->key + " makes no GL call");
-    return last;
-  }
-};
+Lines listing(const Step &step) { return listing(step.calls, step.kind->labels); }
 
 std::vector<Step> steps(const Calls &calls) {
-  std::vector<size_t> starts;
-  for (const StepKind &kind : stepKinds) {
-    size_t at = starts.empty() ? 0 : starts.back() + 1;
-    while (at < calls.size() && !kind.beginsAt(calls[at])) ++at;
-    if (at >= calls.size()) fail(std::string("the frame has no step '") + kind.key + "'");
-    starts.push_back(at);
-  }
-  starts.push_back(calls.size());
   std::vector<Step> found;
-  for (size_t k = 0; k < std::size(stepKinds); ++k)
-    found.push_back({&stepKinds[k], Calls(calls.begin() + starts[k], calls.begin() + starts[k + 1])});
+  for (const Call &call : calls) {
+    if (found.size() < std::size(stepKinds) && stepKinds[found.size()].beginsAt(call))
+      found.push_back({&stepKinds[found.size()], {}, {}});
+    found.back().calls.push_back(call);  // the first call begins the first step
+  }
+  if (found.size() < std::size(stepKinds))
+    fail(std::string("the frame has no step '") + stepKinds[found.size()].key + "'");
   return found;
 }
 
 // The last frame, which must equal the one before it (the scene had settled) and so is not the
 // first (which lacks later frames' specular).
 Frame settledFrame(const std::string &trace) {
-  const std::vector<Frame> found = frames(dump(trace));
+  e2e::Process dump({"apitrace", "dump", "--color=never", "--multiline=no", trace});
+  if (dump.waitExit(e2e::Millis(600000)) != 0) fail("apitrace could not dump " + trace);
+  const std::vector<Frame> found = frames(dump.lines());
   if (found.size() < 2) fail(trace + " holds fewer than two frames of the main window");
   if (listing(found[found.size() - 2].calls) != listing(found.back().calls))
     fail("the last two frames of " + trace + " differ: the scene had not settled");
-  return found.back();
+  Frame frame = found.back();
+  frame.steps = steps(frame.calls);
+  return frame;
 }
 
-// One picture per step, PREFIX-NN-KEY.png, cropped to the frame's viewport; their names.
-Lines takePictures(const std::string &trace, const Frame &frame, const std::vector<Step> &steps,
-                   const std::string &folder, const std::string &prefix) {
-  Lines calls, names;
-  for (const Step &step : steps) calls.push_back(str(step.pictureCall()));
-  std::fprintf(stderr, "page-maker: replaying %s for its %zu pictures\n", trace.c_str(), steps.size());
+// One picture per step, PREFIX-NN-KEY.png, cropped to the frame's viewport.
+void takePictures(const std::string &trace, Frame &frame, const std::string &folder, const std::string &prefix) {
+  Lines calls;
+  for (const Step &step : frame.steps) calls.push_back(str(step.pictureCall()));
+  std::fprintf(stderr, "page-maker: replaying %s for its %zu pictures\n", trace.c_str(), calls.size());
   const std::string snapshots = folder + "/." + prefix + "-snapshot-";
   run("apitrace replay --snapshot-force-backbuffer -S " + joined(calls, ",") + " -s '" + snapshots +
       "' '" + trace + "' >'" + trace + ".replay.log' 2>&1");
@@ -269,43 +242,53 @@ Lines takePictures(const std::string &trace, const Frame &frame, const std::vect
   const int *v = frame.viewport;
   const std::string crop = "' -gravity SouthWest -crop " + str(v[2]) + "x" + str(v[3]) + "+" + str(v[0]) + "+" +
                            str(v[1]) + " +repage -strip -define png:exclude-chunks=date,time '";
-  for (const Step &step : steps) {
+  for (size_t k = 0; k < frame.steps.size(); ++k) {
+    Step &step = frame.steps[k];
     char snapshot[32], name[64];
     std::snprintf(snapshot, sizeof snapshot, "%010ld.png", step.pictureCall());
-    std::snprintf(name, sizeof name, "%s-%02zu-%s.png", prefix.c_str(), names.size() + 1, step.kind->key);
+    std::snprintf(name, sizeof name, "%s-%02zu-%s.png", prefix.c_str(), k + 1, step.kind->key);
     run("convert '" + snapshots + snapshot + crop + folder + "/" + name + "'");
     std::remove((snapshots + snapshot).c_str());
-    names.push_back(name);
+    step.picture = name;
   }
-  return names;
 }
 
-std::string walkthrough(const PageText &text, const std::vector<Step> &steps, const Lines &pictures) {
+std::string walkthrough(const PageText &text, const Frame &frame) {
   std::string out;
-  for (size_t k = 0; k < steps.size(); ++k) {
-    std::string about = text(steps[k].kind->key);
+  for (size_t k = 0; k < frame.steps.size(); ++k) {
+    const Step &step = frame.steps[k];
+    std::string about = text(step.kind->key);
     about.pop_back();
-    out += text("step", {{"number", str(k + 1)}, {"title", steps[k].kind->title},
-                         {"about", about}, {"listing", joined(steps[k].lines(), "\n")},
-                         {"picture", pictures[k]}});
+    out += text("step", {{"number", str(k + 1)}, {"title", step.kind->title}, {"about", about},
+                         {"listing", joined(listing(step), "\n")}, {"picture", step.picture}});
   }
   return out;
 }
 
 // The moved frame's calls that differ from the frame at rest, by step.
-std::string changedCalls(const std::vector<Step> &rest, const std::vector<Step> &moved) {
+std::string changedCalls(const Frame &rest, const Frame &moved) {
   Lines changes;
-  for (size_t k = 0; k < rest.size(); ++k) {
-    const Lines atRest = listing(rest[k].calls);
+  for (size_t k = 0; k < rest.steps.size(); ++k) {
+    const Lines atRest = listing(rest.steps[k]);
     Lines differing;
-    for (const std::string &line : listing(moved[k].calls)) {
+    for (const std::string &line : listing(moved.steps[k])) {
       const size_t name = line.find_first_not_of(' ');
       if (std::find(atRest.begin(), atRest.end(), line) == atRest.end())
         differing.push_back(line.substr(name, line.find('(') - name));
     }
-    if (!differing.empty()) changes.push_back(rest[k].kind->key + (" (" + joined(differing, ", ") + ")"));
+    if (!differing.empty()) changes.push_back(rest.steps[k].kind->key + (" (" + joined(differing, ", ") + ")"));
   }
   return changes.empty() ? "none" : joined(changes, "; ");
+}
+
+// The viewer recorded under apitrace, its settled frame and the pictures of its steps.
+Frame recorded(const std::string &out, const std::string &self, const std::string &kind, const std::string &what) {
+  const std::string trace = out + "/" + kind + ".trace";
+  std::fprintf(stderr, "page-maker: recording %s\n", what.c_str());
+  run("apitrace trace -o '" + trace + "' '" + self + "' record " + kind + " >'" + trace + ".log' 2>&1");
+  Frame frame = settledFrame(trace);
+  takePictures(trace, frame, out + "/frame", kind);
+  return frame;
 }
 
 std::string offset(int dx, int dy) { return "(" + str(dx) + ", " + str(dy) + ") pixels"; }
@@ -344,35 +327,25 @@ void recordFrames(bool moved) {
 
 void makeFramePage(const std::string &out, const std::string &self) {
   const PageText text("frame");
-  const std::string kinds[2] = {"rest", "moved"}, whats[2] = {"at rest", "after a Zoom drag and a turn of the ball"};
-  Frame frames[2];
-  std::vector<Step> steps[2];
-  Lines pictures[2];
   run("mkdir -p '" + out + "/frame'");
-  for (int k = 0; k < 2; ++k) {
-    const std::string trace = out + "/" + kinds[k] + ".trace";
-    std::fprintf(stderr, "page-maker: recording %d of 2: the viewer %s\n", k + 1, whats[k].c_str());
-    run("apitrace trace -o '" + trace + "' '" + self + "' record " + kinds[k] + " >'" + trace + ".log' 2>&1");
-    frames[k] = settledFrame(trace);
-    steps[k] = pages::steps(frames[k].calls);
-    pictures[k] = takePictures(trace, frames[k], steps[k], out + "/frame", kinds[k]);
-  }
+  const Frame rest = recorded(out, self, "rest", "1 of 2: the viewer at rest");
+  const Frame moved = recorded(out, self, "moved", "2 of 2: the viewer after a Zoom drag and a turn of the ball");
   // The README's picture: the frame at rest after the steps that draw, side by side.
   std::string strip;
-  for (size_t k = 0; k < steps[0].size(); ++k)
-    if (steps[0][k].is("marker") || steps[0][k].is("axes") || steps[0][k].is("textured-cones"))
-      strip += " '" + out + "/frame/" + pictures[0][k] + "'";
+  for (const Step &step : rest.steps)
+    if (step.is("marker") || step.is("axes") || step.is("textured-cones"))
+      strip += " '" + out + "/frame/" + step.picture + "'";
   run("montage" + strip + " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
       " -define png:exclude-chunks=date,time '" + out + "/frame/steps.png'");
-  const int *v = frames[0].viewport;
+  const int *v = rest.viewport;
   writePage(out + "/frame.md",
             text("page", {{"width", str(v[2])}, {"height", str(v[3])}, {"x", str(v[0])}, {"y", str(v[1])}}) +
-                text("rest") + walkthrough(text, steps[0], pictures[0]) +
+                text("rest") + walkthrough(text, rest) +
                 text("moved", {{"zoom", str(zoomPixels)},
                                {"press", offset(ballFrom[0], ballFrom[1])},
                                {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
-                               {"changed", changedCalls(steps[0], steps[1])}}) +
-                walkthrough(text, steps[1], pictures[1]));
+                               {"changed", changedCalls(rest, moved)}}) +
+                walkthrough(text, moved));
 }
 
 }  // namespace pages
