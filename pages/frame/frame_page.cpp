@@ -101,11 +101,11 @@ std::optional<Call> parsedCall(const std::string &line) {
   return Call{std::stol(line), 0, line.substr(space + 1, open - space - 1), line.substr(open + 1, close - open - 1)};
 }
 
-// The text of one of frame_markers.cpp's marks, or "" for any other call.
+// The TEXT of a mark, whose arguments are: len = N, string = "TEXT"; "" for other calls.
 std::string markText(const Call &call) {
-  if (call.name != "glStringMarkerGREMEDY") return "";
   const size_t quote = call.args.find('"');
-  return quote == std::string::npos ? "" : call.args.substr(quote + 1, call.args.size() - quote - 2);
+  if (call.name != "glStringMarkerGREMEDY" || quote == std::string::npos) return "";
+  return call.args.substr(quote + 1, call.args.size() - quote - 2);
 }
 
 // The complete frames of the main window, each between "call display(viewport = X Y W H)" and
