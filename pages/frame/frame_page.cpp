@@ -132,6 +132,7 @@ std::vector<Frame> frames(const Lines &dump) {
       open.clear();  // unbalanced marks, or another context made current: not one frame
     } else {
       if (!mark.empty()) call = parsedCall("0 " + mark.substr(5));  // "call NAME(ARGS)"
+      if (!call) fail("a mark neither calls nor returns: " + mark);
       call->depth = open.size() - 1;
       frame.calls.push_back(*call);
       if (!mark.empty()) open.push_back(call->name);
@@ -312,6 +313,7 @@ void recordFrames(bool moved) {
     } else if (drags && drags->running()) {
       since = now;
     } else if (now - since < e2e::Millis(500)) {
+      // frames drawn at rest
     } else if (moved && !drags) {
       const int bx = viewer->ballX(), by = viewer->ballY(), zx = viewer->zoomX(), zy = viewer->zoomY();
       drags = std::make_unique<e2e::Process>(Lines{
