@@ -317,9 +317,10 @@ void recordFrames(bool moved) {
     } else if (moved && !drags) {
       const int bx = viewer->ballX(), by = viewer->ballY(), zx = viewer->zoomX(), zy = viewer->zoomY();
       drags = std::make_unique<e2e::Process>(Lines{
-          "xdotool", "mousemove", str(zx), str(zy), "mousedown", "1", "mousemove", str(zx), str(zy + zoomPixels),
-          "sleep", "0.3", "mouseup", "1", "mousemove", str(bx + ballFrom[0]), str(by + ballFrom[1]), "mousedown",
-          "1", "mousemove", str(bx + ballTo[0]), str(by + ballTo[1]), "sleep", "0.4", "mouseup", "1"});
+          "xdotool", "mousemove", str(zx), str(zy), "mousedown", "1",
+          "mousemove", str(zx), str(zy + zoomPixels), "sleep", "0.3", "mouseup", "1",
+          "mousemove", str(bx + ballFrom[0]), str(by + ballFrom[1]), "mousedown", "1",
+          "mousemove", str(bx + ballTo[0]), str(by + ballTo[1]), "sleep", "0.4", "mouseup", "1"});
     } else {
       if (drags && drags->waitExit(e2e::Millis(0)) != 0) fail("xdotool could not make the drags");
       std::exit(0);
