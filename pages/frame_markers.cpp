@@ -1,14 +1,13 @@
 // The marks the frame page reads a recording by: apitrace records GL and GLX calls only, so the
 // frame's GLU and GLUT calls are wrapped here, ahead of their libraries, between string markers
 // that apitrace records even where the driver lacks them: "call NAME(ARGS)", "return NAME", the
-// arguments as apitrace writes them, without pointers, so that every run marks the same.
+// arguments as apitrace writes them, without pointers, so that every run marks the same. The
+// display callback is marked so too.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
+#include <sstream>
 #include <string>
 
 #include "scene/frame.h"
@@ -27,14 +26,12 @@ void mark(const std::string &text) {
   if (marking && marker) marker(static_cast<GLsizei>(text.size()), text.c_str());
 }
 
-std::string formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char *format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
+// The parts one after another; a number as apitrace writes it (for a double, as %g does).
+template <typename... Parts>
+std::string text(const Parts &...parts) {
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
 }
 
 // The library's `name`, past this wrapper, called between the marks.
@@ -49,25 +46,20 @@ Result marked(const char *name, const std::string &args, Args... values) {
   return real(values...);
 }
 
-const char *orientationName(GLenum value) {
-  return value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
-}
-
 }  // namespace
 
-// The viewport is marked for the pictures to show just that.
+// Marked with the viewport as its arguments, for the pictures to show just that.
 void markedDisplay() {
   GLint v[4];
   glGetIntegerv(GL_VIEWPORT, v);
-  mark(formatted("viewport %d %d %d %d", v[0], v[1], v[2], v[3]));
-  mark("call display()");
+  mark(text("call display(viewport = ", v[0], " ", v[1], " ", v[2], " ", v[3], ")"));
   display();
   mark("return display");
 }
 
 }  // namespace pages
 
-using pages::formatted;
+using pages::text;
 using pages::marked;
 
 void glutSwapBuffers() { marked<void>("glutSwapBuffers", ""); }
@@ -77,21 +69,21 @@ GLUquadric *gluNewQuadric() { return marked<GLUquadric *>("gluNewQuadric", ""); 
 void gluDeleteQuadric(GLUquadric *q) { marked<void>("gluDeleteQuadric", "quad", q); }
 
 void gluQuadricTexture(GLUquadric *q, GLboolean on) {
-  marked<void>("gluQuadricTexture", formatted("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"), q, on);
+  marked<void>("gluQuadricTexture", text("quad, texture = ", on ? "GL_TRUE" : "GL_FALSE"), q, on);
 }
 
 void gluQuadricOrientation(GLUquadric *q, GLenum value) {
-  marked<void>("gluQuadricOrientation", formatted("quad, orientation = %s", pages::orientationName(value)), q, value);
+  const char *name = value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
+  marked<void>("gluQuadricOrientation", text("quad, orientation = ", name), q, value);
 }
 
 void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
-  marked<void>("gluSphere", formatted("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks), q,
-               radius, slices, stacks);
+  const std::string args = text("quad, radius = ", radius, ", slices = ", slices, ", stacks = ", stacks);
+  marked<void>("gluSphere", args, q, radius, slices, stacks);
 }
 
 void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices, GLint stacks) {
-  marked<void>("gluCylinder",
-               formatted("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base, top, height,
-                         slices, stacks),
-               q, base, top, height, slices, stacks);
+  const std::string args = text("quad, base = ", base, ", top = ", top, ", height = ", height, ", slices = ", slices,
+                                ", stacks = ", stacks);
+  marked<void>("gluCylinder", args, q, base, top, height, slices, stacks);
 }
