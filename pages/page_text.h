@@ -1,6 +1,7 @@
 // What every page shares besides the capture: its content from PAGE.md.in, the page written
 // from it, and its pictures held to the committed ones.
 #pragma once
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -12,6 +13,14 @@ using Values = std::map<std::string, std::string>;
 [[noreturn]] void makeLightingPage(const std::string &out);
 void makeFramePage(const std::string &out, const std::string &self);  // self: this program
 [[noreturn]] void recordFrames(bool moved);  // the frame page's recording, under apitrace
+
+// What printf makes of the values: a page's figures, the calls it quotes, its files' names.
+template <typename... Values>
+std::string printed(const char *format, Values... values) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
 
 [[noreturn]] void fail(const std::string &what);  // says why, then exits with status 1
 void run(const std::string &command);              // a shell command that must succeed

@@ -148,9 +148,8 @@ std::string rounded(const std::string &args) {
   std::string out;
   auto last = args.begin();
   for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end; ++match) {
-    char printed[32];  // + 0.0 turns a -0 into 0
-    std::snprintf(printed, sizeof printed, "%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
-    out.append(last, (*match)[1].first) += printed;
+    // + 0.0 turns a -0 into 0
+    out.append(last, (*match)[1].first) += printed("%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
     last = (*match)[1].second;
   }
   return out.append(last, args.end());
@@ -245,9 +244,8 @@ void takePictures(const std::string &trace, Frame &frame, const std::string &fol
                            str(v[1]) + " +repage -strip -define png:exclude-chunks=date,time '";
   for (size_t k = 0; k < frame.steps.size(); ++k) {
     Step &step = frame.steps[k];
-    char snapshot[32], name[64];
-    std::snprintf(snapshot, sizeof snapshot, "%010ld.png", step.pictureCall());
-    std::snprintf(name, sizeof name, "%s-%02zu-%s.png", prefix.c_str(), k + 1, step.kind->key);
+    const std::string snapshot = printed("%010ld.png", step.pictureCall());
+    const std::string name = printed("%s-%02zu-%s.png", prefix.c_str(), k + 1, step.kind->key);
     run("convert '" + snapshots + snapshot + crop + folder + "/" + name + "'");
     std::remove((snapshots + snapshot).c_str());
     step.picture = name;

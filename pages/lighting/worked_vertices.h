@@ -1,24 +1,18 @@
 // The vertices the lighting page works through: each vertex of the scene's shapes as GLU makes
 // it, found in GL's feedback, lit and textured by hand, and set beside the frame's pixel there.
 #pragma once
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lighting_equation.h"
+#include "page_text.h"
 #include "scene/scene_constants.h"
 #include "viewer_capture.h"
 
 namespace lighting {
 
-// What printf makes of the values, for the page's figures and the GL calls it quotes.
-template <typename... Values>
-std::string printed(const char *format, Values... values) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
+using pages::printed;
 
 struct SceneShape {
   std::string name;
