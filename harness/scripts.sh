@@ -158,6 +158,11 @@ holds_exactly() {
   [ "$found" = "$2" ]
 }
 
+# dll_imports FILE: the DLLs a Windows program or DLL imports, in lower case, one a line.
+dll_imports() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'
+}
+
 # How the Windows build's checks run Windows programs: quietly, without a display.
 wine_headless="$root/cmake/wine-headless"
 
