@@ -30,6 +30,9 @@ if(NOT EXISTS ${freeglut_dir}/include/GL/glut.h)
   file(WRITE ${freeglut_build}/dll-name.cmake "set(CMAKE_SHARED_LIBRARY_PREFIX \"\")\n")
   include(ProcessorCount)
   ProcessorCount(cores)
+  if(cores EQUAL 0 OR cores GREATER 8)  # as the scripts do: more gains little on a shared machine
+    set(cores 8)
+  endif()
   foreach(step
       "${CMAKE_COMMAND};-S;${freeglut_source};-B;${freeglut_build};-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE};-DCMAKE_BUILD_TYPE=Release;-DCMAKE_INSTALL_PREFIX=${freeglut_installed};-DCMAKE_PROJECT_freeglut_INCLUDE=${freeglut_build}/dll-name.cmake;-DFREEGLUT_BUILD_DEMOS=OFF;-DFREEGLUT_BUILD_STATIC_LIBS=OFF"
       "${CMAKE_COMMAND};--build;${freeglut_build};-j;${cores}"
