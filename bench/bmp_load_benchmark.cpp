@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,13 @@ int main(int argc, char **argv) {
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 2);
   const bool only = loader != nullptr;
   if (operands.size() != (only ? 2u : 0u)) commandLine.refuse();
+  // Checked before the files are written: a refusal exits at once, which would leave them.
+  long size = 0, count = 0;
+  if (only) {
+    size = commandLine.wholeNumberIn(operands[0]);
+    count = commandLine.wholeNumberIn(operands[1]);
+    if (std::find(std::begin(kSizes), std::end(kSizes), size) == std::end(kSizes)) commandLine.refuse();
+  }
 
   // The test files in a private folder, removed when the run ends.
   const e2e::TempFolder files{"bench_bmp"};
@@ -257,11 +265,8 @@ int main(int argc, char **argv) {
   bool agree = true;
   Rounds micros;
   if (only) {
-    const std::optional<long> size = command_line::wholeNumber(operands[0].c_str());
-    const std::optional<long> count = command_line::wholeNumber(operands[1].c_str());
-    const std::string path = fileFor(files.path(), size ? static_cast<int>(*size) : 0);
-    if (!count || fileBytes(path) == 0) commandLine.refuse();
-    for (long i = *count; i > 0; --i) loader->load(path);
+    const std::string path = fileFor(files.path(), static_cast<int>(size));
+    for (long i = count; i > 0; --i) loader->load(path);
   } else {
     for (int size : kSizes) agree = loadersAgree(fileFor(files.path(), size)) && agree;
     micros = timeRounds(files.path(), rounds);
