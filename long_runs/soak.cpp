@@ -5,6 +5,7 @@
 // Escape not ending the viewer with 0. --valgrind runs it under memcheck, logging to LOG: an
 // error the suppressions do not name fails. --preload puts LIBRARY in before the swap hook.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -71,6 +72,7 @@ void sayValgrindSummary(long_runs::LongRun &run, const std::string &log) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line in a log as it comes, should the run be killed
   std::string valgrindLog, preload;  // empty: none
   // The viewer starts in a folder of its own, where a relative path would not lead.
   auto store = [](std::string &into) {

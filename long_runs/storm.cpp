@@ -183,6 +183,7 @@ void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line in a log as it comes, should the run be killed
   int seed = -1;
   command_line::CommandLine commandLine({{"seed", "N", command_line::wholeNumberInto(seed, 0)}}, "[SECONDS]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 1);

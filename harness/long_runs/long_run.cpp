@@ -20,7 +20,6 @@ long LongRun::residentKiB() const {
 // the hook counts frames under it too.
 LongRun::LongRun(std::string name, const std::vector<std::string> &command, const std::string &preload)
     : name_(std::move(name)) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const char *inherited = std::getenv("LD_PRELOAD");
   std::string libraries = inherited && *inherited ? std::string(inherited) + ":" : "";
   if (!preload.empty()) libraries += preload + ":";
