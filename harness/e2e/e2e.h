@@ -125,7 +125,7 @@ Image grabOwn(WindowId window);
 std::optional<Image> settledPicture(WindowId window, int rows, Millis gap = Millis(20),
                                     Millis bound = kWaitBound);
 
-// A number as one of xdotool's arguments.
+// A number as text: xdotool's arguments, the checks' messages.
 inline std::string str(long value) { return std::to_string(value); }
 
 // Runs xdotool with these arguments and waits for it; true if it exited with 0.
