@@ -81,4 +81,8 @@ Outcome modelLoad(const std::vector<uint8_t> &file, const Outcome &before) {
   return ModelReader(file).load(before);
 }
 
+std::string printedFor(const std::optional<std::vector<uint8_t>> &file) {
+  return file ? modelLoad(*file, Outcome{}).text : "";
+}
+
 }  // namespace bmp

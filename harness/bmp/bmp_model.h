@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,8 @@ struct Outcome {
 
 // The outcome of loading `file` into a record that held `before`.
 Outcome modelLoad(const std::vector<uint8_t> &file, const Outcome &before);
+
+// What a load of a file with these bytes prints; nothing for a file that cannot be opened.
+std::string printedFor(const std::optional<std::vector<uint8_t>> &file);
 
 }  // namespace bmp

@@ -85,11 +85,6 @@ const std::vector<Situation> situations = {
     file("DataOffsetPastEnd", withDataOffset(1u << 20)),
 };
 
-// The reader's output for a file with these bytes (nullopt: it cannot be opened).
-std::string readerOutput(const std::optional<bmp::Bytes> &bytes) {
-  return bytes ? bmp::modelLoad(*bytes, bmp::Outcome{}).text : "";
-}
-
 class BadFileAtStartup
     : public ::testing::TestWithParam<std::tuple<std::string, Situation>> {
 protected:
@@ -115,7 +110,7 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
     GTEST_SKIP() << "Windows has no FIFOs: Wine would hand the viewer the Unix FIFO as a file";
   ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
   const std::string expected =
-      readerOutput(bmp::readFile(dir.file("zorv.bmp"))) + readerOutput(bmp::readFile(dir.file("mandril.bmp")));
+      bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) + bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
 
   e2e::Process process(e2e::viewerCommand(VIEWER_PATH), dir.path());
   const std::optional<e2e::ViewerWindows> viewer =

@@ -32,11 +32,6 @@ const Ending kEndings[] = {
     {"HangUpIntoFile", SIGHUP, true},
 };
 
-std::string readerOutput(const std::string &path) {
-  const std::optional<bmp::Bytes> bytes = bmp::readFile(path);
-  return bytes ? bmp::modelLoad(*bytes, bmp::Outcome{}).text : "";
-}
-
 class KilledViewer : public ::testing::TestWithParam<Ending> {
 protected:
   void SetUp() override { e2e::copyDefaultTextures(dir); }
@@ -50,7 +45,8 @@ TEST_P(KilledViewer, LeavesBothFilesHeaderLines) {
   const std::string printed = dir.file("stdout.txt");
   std::vector<std::string> command = {VIEWER_PATH};
   if (ending.toFile) command = {"/bin/sh", "-c", "exec \"$0\" >\"$1\"", VIEWER_PATH, printed};
-  const std::string expected = readerOutput(dir.file("zorv.bmp")) + readerOutput(dir.file("mandril.bmp"));
+  const std::string expected = bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) +
+                               bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
   ASSERT_NE(expected, "");
 
   e2e::Process process(command, dir.path());
