@@ -1,5 +1,6 @@
-// What every page shares besides the capture: its content from PAGE.md.in, the page written
-// from it, and its pictures held to the committed ones.
+// What every page shares besides the capture: the pages' entry points, its content from
+// PAGE.md.in, the page written from it, its pictures held to the committed ones, and the
+// maker's few helpers (printed, fail, run).
 #pragma once
 #include <cstdio>
 #include <map>
