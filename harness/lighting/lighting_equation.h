@@ -55,7 +55,7 @@ inline Vec3 point(const Mat4 &m, const Vec3 &p) {
 inline Vec3 normalThrough(const Mat4 &m, const Vec3 &n) {
   const Vec3 c0 = {m[0], m[1], m[2]}, c1 = {m[4], m[5], m[6]}, c2 = {m[8], m[9], m[10]};
   const Vec3 x = cross(c1, c2), y = cross(c2, c0), z = cross(c0, c1);
-  const double det = c0[0] * x[0] + c1[0] * y[0] + c2[0] * z[0];
+  const double det = dot(c0, x);
   Vec3 out;
   for (int k = 0; k < 3; ++k) out[k] = (x[k] * n[0] + y[k] * n[1] + z[k] * n[2]) / det;
   return out;
