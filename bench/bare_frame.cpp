@@ -1,5 +1,5 @@
-// bench_bare_frame [SIZE [STRIP [TITLE]]]: the viewer's frame with nothing else. The same display() and
-// initRendering() from the scene library, in a SIZE × SIZE window (500 by default) at the
+// bench_bare_frame [SIZE [STRIP [TITLE]]]: the viewer's frame with nothing else. The same display()
+// and initRendering() from the scene library, in a SIZE × SIZE window (500 by default) at the
 // viewer's place, redrawn on every idle pass as the viewer is; no panel. The viewport is the
 // whole window, or leaves a STRIP pixels high strip at the bottom empty, where the viewer's
 // panel would be, so that exactly the viewer's scene pixels are drawn. The title is "bare frame"

@@ -68,7 +68,8 @@ size_t hugePagesFor(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage
 // A fresh buffer of whole huge pages on a huge-page boundary, advised to be huge pages.
 uint8_t *newHugePageBuffer(size_t bytes) {
   const size_t length = hugePagesFor(bytes);
-  void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void *mapped =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) std::abort();
   const uintptr_t raw = reinterpret_cast<uintptr_t>(mapped);
   const uintptr_t start = (raw + kHugePage - 1) & ~(kHugePage - 1);
@@ -182,7 +183,8 @@ double medianRatio(const Rounds &micros, size_t size, size_t a, size_t b) {
 }
 
 void printTable(const Rounds &micros) {
-  std::printf("\nBMP loading, microseconds per file, best of %zu interleaved rounds\n", micros.size());
+  std::printf("\nBMP loading, microseconds per file, best of %zu interleaved rounds\n",
+              micros.size());
   std::printf("%-7s %9s %9s %9s %9s %10s  %-14s %-14s %-14s %s\n", "size", "loadBmp", "strict",
               "fread", "reused", "stb_image", "loadBmp/strict", "loadBmp/fread", "loadBmp/reused",
               "stb/loadBmp");
@@ -196,12 +198,14 @@ void printTable(const Rounds &micros) {
     };
     std::printf("%-7s %9.1f %9.1f %9.1f %9.1f %10.1f  %-14s %-14s %-14s %.1f\n",
                 (std::to_string(kSizes[s]) + "^2").c_str(), us[kLoadBmp], us[kStrict], us[kFread],
-                us[kReused], us[kStb], ratio(kLoadBmp, kStrict).c_str(), ratio(kLoadBmp, kFread).c_str(),
-                ratio(kLoadBmp, kReused).c_str(), us[kStb] / us[kLoadBmp]);
+                us[kReused], us[kStb], ratio(kLoadBmp, kStrict).c_str(),
+                ratio(kLoadBmp, kFread).c_str(), ratio(kLoadBmp, kReused).c_str(),
+                us[kStb] / us[kLoadBmp]);
   }
   std::printf(
       "ratios: of the best rounds (median over rounds in brackets).\n"
-      "strict: one read() of the file into a fresh 2 MiB-aligned buffer with huge-page advice; the\n"
+      "strict: one read() of the file into a fresh 2 MiB-aligned buffer with huge-page advice; "
+      "the\n"
       "  limit at 4096^2, and no guide below 32 MiB, where the heap gives the reader warm pages.\n"
       "fread: one fread into a buffer allocated as the reader allocates its own (newPixelBuffer).\n"
       "reused: one fread into a buffer kept across loads.\n"
@@ -234,11 +238,11 @@ const Loader *loaderNamed(const std::string &name) {
 int main(int argc, char **argv) {
   int rounds = 15;
   const Loader *loader = nullptr;
-  command_line::CommandLine commandLine({{"rounds", "N", command_line::wholeNumberInto(rounds, 1)},
-                                         {"only", "LOADER", [&loader](const char *name) {
-                                            return (loader = loaderNamed(name)) != nullptr;
-                                          }}},
-                                        "[SIZE COUNT]");
+  command_line::CommandLine commandLine(
+      {{"rounds", "N", command_line::wholeNumberInto(rounds, 1)},
+       {"only", "LOADER",
+        [&loader](const char *name) { return (loader = loaderNamed(name)) != nullptr; }}},
+      "[SIZE COUNT]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 2);
   const bool only = loader != nullptr;
   if (operands.size() != (only ? 2u : 0u)) commandLine.refuse();
@@ -247,7 +251,8 @@ int main(int argc, char **argv) {
   if (only) {
     size = commandLine.wholeNumberIn(operands[0]);
     count = commandLine.wholeNumberIn(operands[1]);
-    if (std::find(std::begin(kSizes), std::end(kSizes), size) == std::end(kSizes)) commandLine.refuse();
+    if (std::find(std::begin(kSizes), std::end(kSizes), size) == std::end(kSizes))
+      commandLine.refuse();
   }
 
   // The test files in a private folder, removed when the run ends.

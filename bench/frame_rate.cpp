@@ -30,7 +30,8 @@ struct Options {
 };
 
 struct Contender {
-  Contender(std::unique_ptr<CountedProgram> p, e2e::WindowId w) : program(std::move(p)), window(w) {}
+  Contender(std::unique_ptr<CountedProgram> p, e2e::WindowId w)
+      : program(std::move(p)), window(w) {}
   std::unique_ptr<CountedProgram> program;
   e2e::WindowId window;
   std::vector<Rates> slices;
@@ -94,8 +95,7 @@ int main(int argc, char **argv) {
   // Started one at a time, each stopped once warm, so that start-ups do not overlap.
   auto viewerProgram = std::make_unique<CountedProgram>(
       std::vector<std::string>{BenchPaths::viewer()}, BenchPaths::viewerRunDir());
-  const std::optional<e2e::ViewerWindows> windows =
-      e2e::waitForViewer(BenchPaths::viewer());
+  const std::optional<e2e::ViewerWindows> windows = e2e::waitForViewer(BenchPaths::viewer());
   if (!windows || !warmUp(*viewerProgram)) {
     std::fprintf(stderr, "frame rate: the viewer did not show its window with its panel\n");
     return 1;
@@ -105,7 +105,8 @@ int main(int argc, char **argv) {
   const int strip = windows->panelRect.height;
   auto startBare = [](int stripHeight, const std::string &title) -> std::optional<Contender> {
     auto program = std::make_unique<CountedProgram>(
-        std::vector<std::string>{BenchPaths::bareFrame(), "500", std::to_string(stripHeight), title},
+        std::vector<std::string>{BenchPaths::bareFrame(), "500", std::to_string(stripHeight),
+                                 title},
         BenchPaths::viewerRunDir());
     std::optional<e2e::WindowId> w = e2e::findWindow(title);
     if (!w || !warmUp(*program)) return std::nullopt;
@@ -133,11 +134,13 @@ int main(int argc, char **argv) {
   if (spun) measureInTurn({&bareAgain, &spinning}, options);
   bareFull.resume();
 
-  std::printf("\nFrame rate, 500x500 window, Mesa llvmpipe under Xvfb (median of %d slices of %.1f s "
-              "each, programs in turn)\n", options.rounds, options.seconds);
-  std::printf("%-24s %9s %10s %9s %9s %11s %10s %11s %8s  %s\n", "program", "main fps",
-              "panel fps", "frame ms", "swap ms", "panel swap", "thread cpu", "process cpu",
-              "vs bare", "target");
+  std::printf(
+      "\nFrame rate, 500x500 window, Mesa llvmpipe under Xvfb (median of %d slices of %.1f s "
+      "each, programs in turn)\n",
+      options.rounds, options.seconds);
+  std::printf("%-24s %9s %10s %9s %9s %11s %10s %11s %8s  %s\n", "program", "main fps", "panel fps",
+              "frame ms", "swap ms", "panel swap", "thread cpu", "process cpu", "vs bare",
+              "target");
   const Rates bareRest = medianRates(bare.slices);
   printRow("bare, full window", medianRates(bareFull.slices), bareRest.mainFps, "");
   printRow("bare, same viewport", bareRest, bareRest.mainFps, "(reference at rest)");
@@ -149,11 +152,14 @@ int main(int argc, char **argv) {
   } else {
     std::printf("viewer spinning: the flick did not start the ball spinning\n");
   }
-  std::printf("vs bare: against the bare slices taken in turn with it ((2): while the viewer spins);\n"
-              "same viewport: the bare program leaves the panel's %d px strip empty, so it fills the "
-              "viewer's scene pixels\n", strip);
-  std::printf("per-frame columns, ms: swap = inside glXSwapBuffers (rasterise + put image) per "
-              "main-window frame,\npanel swap per panel frame, thread cpu = the program's own "
-              "thread, process cpu = all its threads\n");
+  std::printf(
+      "vs bare: against the bare slices taken in turn with it ((2): while the viewer spins);\n"
+      "same viewport: the bare program leaves the panel's %d px strip empty, so it fills the "
+      "viewer's scene pixels\n",
+      strip);
+  std::printf(
+      "per-frame columns, ms: swap = inside glXSwapBuffers (rasterise + put image) per "
+      "main-window frame,\npanel swap per panel frame, thread cpu = the program's own "
+      "thread, process cpu = all its threads\n");
   return 0;
 }

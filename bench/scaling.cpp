@@ -39,7 +39,8 @@ struct Cell {
 // cannot be written.
 std::unique_ptr<e2e::TempFolder> textureDir(int size) {
   auto dir = std::make_unique<e2e::TempFolder>("bench_textures");
-  if (!writeTestBmp(dir->file("zorv.bmp"), size, size) || !writeTestBmp(dir->file("mandril.bmp"), size, size))
+  if (!writeTestBmp(dir->file("zorv.bmp"), size, size) ||
+      !writeTestBmp(dir->file("mandril.bmp"), size, size))
     return nullptr;
   return dir;
 }
@@ -122,8 +123,10 @@ int main(int argc, char **argv) {
   std::map<int, double> loads;
   for (const auto &l : loadRuns) loads[l.first] = median(l.second);
 
-  std::printf("\nFrame time in ms (bare frame program, median of %d; rows: window, columns: both "
-              "textures)\n", rounds);
+  std::printf(
+      "\nFrame time in ms (bare frame program, median of %d; rows: window, columns: both "
+      "textures)\n",
+      rounds);
   std::printf("%-8s", "window");
   for (int t : kTextureSizes) std::printf(" %9s", (std::to_string(t) + "^2").c_str());
   std::printf(" %12s\n", "vs 500^2");
@@ -151,8 +154,9 @@ int main(int argc, char **argv) {
     std::printf("%-8s %10.1f %12.1f %14.1f %14.2f\n", (std::to_string(t) + "^2").c_str(), c.initMs,
                 loads[t], c.initMs - loads[t], c.rates.frameMs);
   }
-  std::printf("swap = inside glXSwapBuffers (llvmpipe rasterises there and the image goes to the "
-              "X server);\nthread cpu = the program's own thread; process cpu = all threads "
-              "(llvmpipe's workers too)\n");
+  std::printf(
+      "swap = inside glXSwapBuffers (llvmpipe rasterises there and the image goes to the "
+      "X server);\nthread cpu = the program's own thread; process cpu = all threads "
+      "(llvmpipe's workers too)\n");
   return 0;
 }

@@ -20,7 +20,7 @@ namespace {
 
 struct Startup {
   double ms = 0;
-  double initMs = -1;        // the bare frame program's reports, if any
+  double initMs = -1;  // the bare frame program's reports, if any
   double firstFrameMs = -1;
 };
 
@@ -37,7 +37,8 @@ std::optional<Startup> timeToFirstFrame(const std::string &program) {
   e2e::waitUntil([&] { return (first = p.log().firstFrameNs(true)).has_value(); });
   if (!first) return std::nullopt;
   if (program == BenchPaths::bareFrame())  // its report of the first frame follows that frame
-    p.process().waitForLine([](const std::string &l) { return l.rfind("first_frame_ms ", 0) == 0; });
+    p.process().waitForLine(
+        [](const std::string &l) { return l.rfind("first_frame_ms ", 0) == 0; });
   Startup s;
   s.ms = (*first - start) / 1e6;
   s.initMs = reported(p.process().lines(), "init_ms");
@@ -73,7 +74,8 @@ int main(int argc, char **argv) {
   const double bareFrame = median(times[1]);
   const double viewer = median(times[2]);
   const double textures = median(textureMs);
-  std::printf("\nStart-up, exec to first presented frame of the main window (median of %d runs)\n", rounds);
+  std::printf("\nStart-up, exec to first presented frame of the main window (median of %d runs)\n",
+              rounds);
   std::printf("%-12s %10s %10s %10s\n", "program", "median ms", "min ms", "vs frame");
   for (size_t i = 0; i < programs.size(); ++i) {
     const double m = median(times[i]);
@@ -84,7 +86,7 @@ int main(int argc, char **argv) {
   std::printf("texture loading (initRendering in the bare frame program): %.1f ms\n", textures);
   std::printf("first frame of the scene (display + glFinish in the bare frame program): %.1f ms\n",
               median(firstFrameMs));
-  std::printf("target: viewer <= 1.2 x bare frame = %.1f ms; viewer %.1f ms: %s\n", limit,
-              viewer, viewer <= limit ? "met" : "missed");
+  std::printf("target: viewer <= 1.2 x bare frame = %.1f ms; viewer %.1f ms: %s\n", limit, viewer,
+              viewer <= limit ? "met" : "missed");
   return 0;
 }

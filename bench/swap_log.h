@@ -39,11 +39,11 @@ private:
 struct Rates {
   double seconds = 0;
   double mainFps = 0, panelFps = 0;
-  double frameMs = 0;         // 1000 / mainFps
-  double swapMs = 0;          // in the real glXSwapBuffers, per main-window frame
-  double panelSwapMs = 0;     // the same for the subwindows, per subwindow frame
-  double mainCpuMs = 0;       // CPU of the program's own thread per frame
-  double processCpuMs = 0;    // CPU of the whole process (Mesa's worker threads too) per frame
+  double frameMs = 0;       // 1000 / mainFps
+  double swapMs = 0;        // in the real glXSwapBuffers, per main-window frame
+  double panelSwapMs = 0;   // the same for the subwindows, per subwindow frame
+  double mainCpuMs = 0;     // CPU of the program's own thread per frame
+  double processCpuMs = 0;  // CPU of the whole process (Mesa's worker threads too) per frame
 };
 Rates ratesBetween(const Tick &a, const Tick &b);
 

@@ -75,19 +75,22 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (asksTooMuch(data, size)) return 0;
-  if (ftruncate(inputFile, 0) != 0 || pwrite(inputFile, data, size, 0) != static_cast<ssize_t>(size))
+  if (ftruncate(inputFile, 0) != 0 ||
+      pwrite(inputFile, data, size, 0) != static_cast<ssize_t>(size))
     std::abort();
 
   BmpImage record;
   const bmp::Outcome first = load(record);
-  const bmp::Outcome expected = bmp::modelLoad(std::vector<uint8_t>(data, data + size), bmp::Outcome{});
+  const bmp::Outcome expected =
+      bmp::modelLoad(std::vector<uint8_t>(data, data + size), bmp::Outcome{});
   if (!same(first, expected)) {
-    std::fprintf(stderr,
-                 "reader / model: result %d/%d, rows %d/%d, cols %d/%d, buffer %d/%d, %zu/%zu bytes, "
-                 "%zu/%zu characters printed\n",
-                 first.result, expected.result, first.rows, expected.rows, first.cols, expected.cols,
-                 first.hasBuffer, expected.hasBuffer, first.pixels.size(), expected.pixels.size(),
-                 first.text.size(), expected.text.size());
+    std::fprintf(
+        stderr,
+        "reader / model: result %d/%d, rows %d/%d, cols %d/%d, buffer %d/%d, %zu/%zu bytes, "
+        "%zu/%zu characters printed\n",
+        first.result, expected.result, first.rows, expected.rows, first.cols, expected.cols,
+        first.hasBuffer, expected.hasBuffer, first.pixels.size(), expected.pixels.size(),
+        first.text.size(), expected.text.size());
     std::abort();
   }
   if (!same(load(record), first)) std::abort();  // a reload into the same record differs

@@ -16,8 +16,8 @@ using bmp::Bytes;
 // The fuzzer's seed corpus is exactly the named files, as make_bmp_corpus writes them: a case
 // added, changed or dropped since the corpus was last written shows here.
 TEST(BmpTableCoverage, FuzzCorpusIsTheNamedFiles) {
-  const std::string rewrite = "; write the corpus anew: rm " FUZZ_CORPUS_DIR
-                              "/*.bmp && make_bmp_corpus " FUZZ_CORPUS_DIR;
+  const std::string rewrite =
+      "; write the corpus anew: rm " FUZZ_CORPUS_DIR "/*.bmp && make_bmp_corpus " FUZZ_CORPUS_DIR;
   std::set<std::string> expected;
   for (const bmp::NamedFile &file : bmp::namedFiles()) {
     const std::string name = std::string(file.name) + ".bmp";

@@ -31,10 +31,17 @@ constexpr long kResidentGrowthLimitKiB = 2048;
 
 std::vector<std::string> viewerCommand(const std::string &valgrindLog) {
   if (valgrindLog.empty()) return {VIEWER_PATH};
-  return {"valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
-          "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes", "--num-callers=40",
-          "--suppressions=" VALGRIND_SUPPRESSIONS, "--error-exitcode=97",
-          "--log-file=" + valgrindLog, VIEWER_PATH};
+  return {"valgrind",
+          "--tool=memcheck",
+          "--leak-check=full",
+          "--show-leak-kinds=definite",
+          "--errors-for-leak-kinds=definite",
+          "--keep-debuginfo=yes",
+          "--num-callers=40",
+          "--suppressions=" VALGRIND_SUPPRESSIONS,
+          "--error-exitcode=97",
+          "--log-file=" + valgrindLog,
+          VIEWER_PATH};
 }
 
 // The renderer takes and gives back buffers of half a MiB within a frame: the lowest of readings
@@ -49,16 +56,16 @@ long restingResidentKiB(const long_runs::LongRun &run) {
   return lowest;
 }
 
-void checkGrowth(long_runs::LongRun &run, const std::string &what, const std::vector<long> &readings,
-                 long limit) {
+void checkGrowth(long_runs::LongRun &run, const std::string &what,
+                 const std::vector<long> &readings, long limit) {
   const long_runs::MemoryTrend trend = long_runs::trendOf(readings);
   if (!trend.known())
     run.check(false, what + " growth unknown: fewer than 3 readings");
   else
     run.check(trend.growthKiB() < limit,
-            what + " growth " + str(trend.growthKiB()) + " KiB (limit " + str(limit) + "): lowest " +
-                str(trend.firstLowKiB) + " KiB in the run's first third, " + str(trend.lastLowKiB) +
-                " KiB in its last");
+              what + " growth " + str(trend.growthKiB()) + " KiB (limit " + str(limit) +
+                  "): lowest " + str(trend.firstLowKiB) + " KiB in the run's first third, " +
+                  str(trend.lastLowKiB) + " KiB in its last");
 }
 
 // valgrind's closing lines, which carry its figures.
@@ -72,16 +79,20 @@ void sayValgrindSummary(long_runs::LongRun &run, const std::string &log) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line in a log as it comes, should the run be killed
+  std::setvbuf(stdout, nullptr, _IOLBF,
+               0);                   // each line in a log as it comes, should the run be killed
   std::string valgrindLog, preload;  // empty: none
   // The viewer starts in a folder of its own, where a relative path would not lead.
   auto store = [](std::string &into) {
-    return [&into](const char *value) { return !(into = std::filesystem::absolute(value)).empty(); };
+    return
+        [&into](const char *value) { return !(into = std::filesystem::absolute(value)).empty(); };
   };
   command_line::CommandLine commandLine(
-      {{"valgrind", "LOG", store(valgrindLog)}, {"preload", "LIBRARY", store(preload)}}, "[SECONDS]");
+      {{"valgrind", "LOG", store(valgrindLog)}, {"preload", "LIBRARY", store(preload)}},
+      "[SECONDS]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 1);
-  const long seconds = operands.empty() ? 300 : std::max(4L, commandLine.wholeNumberIn(operands[0]));
+  const long seconds =
+      operands.empty() ? 300 : std::max(4L, commandLine.wholeNumberIn(operands[0]));
   const bool underValgrind = !valgrindLog.empty();
   // Under valgrind everything is some fifty times slower: start-up takes seconds.
   const e2e::Millis bound = underValgrind ? e2e::Millis(240000) : e2e::kWaitBound;
@@ -92,7 +103,8 @@ int main(int argc, char **argv) {
           (underValgrind ? ", under valgrind memcheck" : ""));
   run.progress();
   const std::optional<e2e::ViewerWindows> windows = run.windows(bound);
-  if (!windows || !run.check(e2e::startSpin(*windows), "scene turning after a flick")) return run.end();
+  if (!windows || !run.check(e2e::startSpin(*windows), "scene turning after a flick"))
+    return run.end();
 
   const e2e::Clock::time_point spinStart = e2e::Clock::now();
   std::vector<long> residentKiB, heapKiB;

@@ -31,7 +31,10 @@ public:
 
   void sendOne() {
     const int pick = between(0, 99);
-    std::vector<std::string> event = pick < 30 ? click() : pick < 60 ? drag() : pick < 85 ? key() : resize();
+    std::vector<std::string> event = pick < 30   ? click()
+                                     : pick < 60 ? drag()
+                                     : pick < 85 ? key()
+                                                 : resize();
     pending_.insert(pending_.end(), event.begin(), event.end());
     if (++total % kEventsPerCall == 0) flush();
   }
@@ -49,7 +52,8 @@ private:
   // coordinates; empty when the window is too low to show any of it.
   e2e::Rect visiblePanel() const {
     const e2e::Rect &p = viewer_.panelRect;
-    e2e::Rect r{p.x, p.y, std::min(p.width, width_), std::min(p.height, height_ - (p.y - viewer_.mainRect.y))};
+    e2e::Rect r{p.x, p.y, std::min(p.width, width_),
+                std::min(p.height, height_ - (p.y - viewer_.mainRect.y))};
     if (r.width <= 0 || r.height <= 0) r.width = r.height = 0;
     return r;
   }
@@ -93,11 +97,13 @@ private:
 
   std::vector<std::string> key() {
     // Escape only where it must not end the viewer: over the panel.
-    static const std::vector<std::string> keys = {"a", "Z", "5", "space", "Return", "Tab", "BackSpace", "Left",
-                                                  "Up", "F1", "shift+Tab", "ctrl+a", "Delete", "plus", "minus"};
+    static const std::vector<std::string> keys = {
+        "a",  "Z",  "5",         "space",  "Return", "Tab",  "BackSpace", "Left",
+        "Up", "F1", "shift+Tab", "ctrl+a", "Delete", "plus", "minus"};
     const bool panel = toPanel();
-    const std::string key =
-        panel && between(0, 4) == 0 ? "Escape" : keys[between(0, static_cast<int>(keys.size()) - 1)];
+    const std::string key = panel && between(0, 4) == 0
+                                ? "Escape"
+                                : keys[between(0, static_cast<int>(keys.size()) - 1)];
     const auto [x, y] = pointIn(panel);
     return {"mousemove", str(x), str(y), "key", key};
   }
@@ -122,7 +128,8 @@ private:
 // Resizes the main window to `width` x 500, then waits for the probe to show a frame of it
 // drawn for that size: the viewport above the panel and the projection's scale for its aspect.
 void checkViewport(LongRun &run, const e2e::ViewerWindows &viewer, int width) {
-  run.check(e2e::resize(viewer.main, width, kWindowSize), "window resized to " + str(width) + " x 500");
+  run.check(e2e::resize(viewer.main, width, kWindowSize),
+            "window resized to " + str(width) + " x 500");
   const int panel = e2e::rootGeometry(viewer.panel).height, sceneHeight = kWindowSize - panel;
   const double scale = 2.5 * sceneHeight / width;
   char seen[96] = "no frame", wanted[96];
@@ -132,8 +139,9 @@ void checkViewport(LongRun &run, const e2e::ViewerWindows &viewer, int width) {
     const long_runs::ProbeReport r = run.report().value_or(long_runs::ProbeReport{});
     for (const long_runs::ProbeReport::Drawable &d : r.drawables)
       if (d.id == viewer.main)
-        std::snprintf(seen, sizeof seen, "viewport %d %d %d %d, projection %.5f %.5f", d.viewport[0],
-                      d.viewport[1], d.viewport[2], d.viewport[3], d.projection0, d.projection5);
+        std::snprintf(seen, sizeof seen, "viewport %d %d %d %d, projection %.5f %.5f",
+                      d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3], d.projection0,
+                      d.projection5);
     return std::string(seen) == wanted;
   });
   run.check(right, "at " + str(width) + " x 500: " + seen + " (" + wanted + " wanted)");
@@ -146,8 +154,9 @@ long differing(const e2e::Image &narrow, const e2e::Image *wide, int rows) {
   long count = 0;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < narrow.width; ++x)
-      count += e2e::pixelsDiffer(narrow.at(x, y), wide ? wide->at(x + shift, y) : e2e::Image::Pixel{0, 0, 0},
-                                 24, e2e::PixelMeasure::summed);
+      count += e2e::pixelsDiffer(narrow.at(x, y),
+                                 wide ? wide->at(x + shift, y) : e2e::Image::Pixel{0, 0, 0}, 24,
+                                 e2e::PixelMeasure::summed);
   return count;
 }
 
@@ -156,18 +165,22 @@ long differing(const e2e::Image &narrow, const e2e::Image *wide, int rows) {
 void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
   checkViewport(run, viewer, kWindowSize);
   const e2e::Rect main = e2e::rootGeometry(viewer.main), panel = e2e::rootGeometry(viewer.panel);
-  run.check(panel.x == main.x && panel.y + panel.height == main.y + main.height && panel.width >= main.width,
+  run.check(panel.x == main.x && panel.y + panel.height == main.y + main.height &&
+                panel.width >= main.width,
             "panel at y " + str(panel.y) + ", " + str(panel.width) + " x " + str(panel.height) +
-                ", along the bottom of the window at y " + str(main.y) + ", " + str(main.width) + " x 500");
+                ", along the bottom of the window at y " + str(main.y) + ", " + str(main.width) +
+                " x 500");
   const int rows = panel.y - main.y;
   // The scene at rest, its screenshots compared some frames apart.
   auto still = [&] {
-    return e2e::settledPicture(viewer.main, rows, e2e::Millis(100)).value_or(e2e::grab(viewer.main));
+    return e2e::settledPicture(viewer.main, rows, e2e::Millis(100))
+        .value_or(e2e::grab(viewer.main));
   };
   const e2e::Image narrow = still();
-  const long pixels = static_cast<long>(rows) * narrow.width, shown = differing(narrow, nullptr, rows);
-  run.check(shown * 100 > pixels, "scene pixels shown at 500 x 500 " + str(shown) + " of " + str(pixels) +
-                                      " (more than 1 % wanted)");
+  const long pixels = static_cast<long>(rows) * narrow.width,
+             shown = differing(narrow, nullptr, rows);
+  run.check(shown * 100 > pixels, "scene pixels shown at 500 x 500 " + str(shown) + " of " +
+                                      str(pixels) + " (more than 1 % wanted)");
   checkViewport(run, viewer, kWiderWidth);
   const e2e::Image wide = still();
   const long moved = differing(narrow, &wide, rows);
@@ -183,17 +196,19 @@ void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line in a log as it comes, should the run be killed
+  std::setvbuf(stdout, nullptr, _IOLBF,
+               0);  // each line in a log as it comes, should the run be killed
   int seed = -1;
-  command_line::CommandLine commandLine({{"seed", "N", command_line::wholeNumberInto(seed, 0)}}, "[SECONDS]");
+  command_line::CommandLine commandLine({{"seed", "N", command_line::wholeNumberInto(seed, 0)}},
+                                        "[SECONDS]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 1);
   const long seconds = operands.empty() ? 30 : std::max(1L, commandLine.wholeNumberIn(operands[0]));
   if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() % 1000000000;
   const std::string replay = " (seed " + str(seed) + ")";
 
   LongRun run("storm", {VIEWER_PATH});
-  run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " + str(seed) + " " +
-          str(seconds) + ")");
+  run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " +
+          str(seed) + " " + str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> viewer = run.windows();
   if (!viewer) return run.end(replay);
 
@@ -210,8 +225,10 @@ int main(int argc, char **argv) {
   storm.flush();
   // Nothing stays held down after the storm.
   e2e::xdotool({"keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2", "mouseup", "3"});
-  run.say("sent " + str(storm.total) + " events; xdotool calls that failed " + str(storm.failedCalls));
-  if (!run.check(alive && run.process().running(), "viewer running after the storm")) return run.end(replay);
+  run.say("sent " + str(storm.total) + " events; xdotool calls that failed " +
+          str(storm.failedCalls));
+  if (!run.check(alive && run.process().running(), "viewer running after the storm"))
+    return run.end(replay);
 
   // Back to the start-up size first: the window may be too low to show the panel.
   run.check(e2e::resize(viewer->main, kWindowSize, kWindowSize), "window resized to 500 x 500");
@@ -219,7 +236,8 @@ int main(int argc, char **argv) {
   const unsigned long before = run.frames();
   long after = 0;
   e2e::waitUntil([&] { return (after = static_cast<long>(run.frames() - before)) > 10; });
-  run.check(after > 10, "frames presented after the storm " + str(after) + " (more than 10 wanted)");
+  run.check(after > 10,
+            "frames presented after the storm " + str(after) + " (more than 10 wanted)");
   checkViewports(run, *viewer);
   if (!run.check(e2e::startSpin(*viewer), "scene turning after a flick")) {
     const auto png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");

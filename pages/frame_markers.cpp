@@ -51,8 +51,8 @@ void markedDisplay() {
 
 }  // namespace pages
 
-using pages::printed;
 using pages::marked;
+using pages::printed;
 
 void glutSwapBuffers() { marked<void>("glutSwapBuffers", ""); }
 
@@ -61,21 +61,27 @@ GLUquadric *gluNewQuadric() { return marked<GLUquadric *>("gluNewQuadric", ""); 
 void gluDeleteQuadric(GLUquadric *q) { marked<void>("gluDeleteQuadric", "quad", q); }
 
 void gluQuadricTexture(GLUquadric *q, GLboolean on) {
-  marked<void>("gluQuadricTexture", printed("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"), q, on);
+  marked<void>("gluQuadricTexture", printed("quad, texture = %s", on ? "GL_TRUE" : "GL_FALSE"), q,
+               on);
 }
 
 void gluQuadricOrientation(GLUquadric *q, GLenum value) {
-  const char *name = value == GLU_INSIDE ? "GLU_INSIDE" : value == GLU_OUTSIDE ? "GLU_OUTSIDE" : "?";
+  const char *name = value == GLU_INSIDE    ? "GLU_INSIDE"
+                     : value == GLU_OUTSIDE ? "GLU_OUTSIDE"
+                                            : "?";
   marked<void>("gluQuadricOrientation", printed("quad, orientation = %s", name), q, value);
 }
 
 void gluSphere(GLUquadric *q, GLdouble radius, GLint slices, GLint stacks) {
-  const std::string args = printed("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks);
+  const std::string args =
+      printed("quad, radius = %g, slices = %d, stacks = %d", radius, slices, stacks);
   marked<void>("gluSphere", args, q, radius, slices, stacks);
 }
 
-void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices, GLint stacks) {
-  const std::string args = printed("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base, top,
-                                   height, slices, stacks);
+void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                 GLint stacks) {
+  const std::string args =
+      printed("quad, base = %g, top = %g, height = %g, slices = %d, stacks = %d", base, top, height,
+              slices, stacks);
   marked<void>("gluCylinder", args, q, base, top, height, slices, stacks);
 }

@@ -16,7 +16,8 @@ int main(int argc, char **argv) {
     pages::makeFramePage(argv[2], std::filesystem::read_symlink("/proc/self/exe"));
     return 0;
   }
-  std::fprintf(stderr, "usage: %s lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE\n",
-               argv[0]);
+  std::fprintf(
+      stderr, "usage: %s lighting OUT | frame OUT | record rest|moved | --compare COMMITTED MADE\n",
+      argv[0]);
   return 2;
 }

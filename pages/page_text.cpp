@@ -24,8 +24,10 @@ PageText::PageText(const std::string &page) {
   if (!file) fail("cannot read " + path);
   std::string line, *section = nullptr;
   while (std::getline(file, line)) {
-    if (line.rfind('@', 0) == 0) section = &sections_[line.substr(1)];
-    else if (section != nullptr) *section += line + "\n";
+    if (line.rfind('@', 0) == 0)
+      section = &sections_[line.substr(1)];
+    else if (section != nullptr)
+      *section += line + "\n";
   }
 }
 
@@ -60,7 +62,8 @@ bool samePicture(const std::string &committed, const std::string &made) {
   if (!differing) fail(made + ": the pictures differ in size");
   const long pixels = static_cast<long>(b->width) * b->height;
   if (*differing * 2000 <= pixels) return true;
-  std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing, pixels);
+  std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing,
+               pixels);
   return false;
 }
 

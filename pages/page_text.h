@@ -24,7 +24,7 @@ std::string printed(const char *format, Values... values) {
 }
 
 [[noreturn]] void fail(const std::string &what);  // says why, then exits with status 1
-void run(const std::string &command);              // a shell command that must succeed
+void run(const std::string &command);             // a shell command that must succeed
 
 // A PAGE.md.in: sections, each begun by a line "@name", of Markdown in which "{key}" stands
 // for a value the maker gives.

@@ -33,7 +33,8 @@ void tick(int) {
 }
 
 // Four values of light 0's, the front material's or the light model's, as GL reads them back.
-template <typename Get, typename... Which> Vec4 four(Get get, Which... which) {
+template <typename Get, typename... Which>
+Vec4 four(Get get, Which... which) {
   GLfloat v[4] = {0, 0, 0, 0};
   get(which..., v);
   return {v[0], v[1], v[2], v[3]};
@@ -44,8 +45,12 @@ Vec4 front(GLenum name) { return four(glGetMaterialfv, GL_FRONT, name); }
 
 // Read after the second frame, which leaves what the first left, the cones' material included.
 void readLighting(CapturedFrame &frame) {
-  frame.light = {light0(GL_AMBIENT), light0(GL_DIFFUSE), light0(GL_SPECULAR), {},
-                 light0(GL_CONSTANT_ATTENUATION)[0], light0(GL_LINEAR_ATTENUATION)[0],
+  frame.light = {light0(GL_AMBIENT),
+                 light0(GL_DIFFUSE),
+                 light0(GL_SPECULAR),
+                 {},
+                 light0(GL_CONSTANT_ATTENUATION)[0],
+                 light0(GL_LINEAR_ATTENUATION)[0],
                  light0(GL_QUADRATIC_ATTENUATION)[0]};
   frame.lightEyePosition = light0(GL_POSITION);
   frame.material = {front(GL_EMISSION), front(GL_AMBIENT), front(GL_DIFFUSE), front(GL_SPECULAR),
@@ -83,7 +88,8 @@ e2e::Image presentedWindow() {
 
 // The screenshot covers the whole window, rows from the top; GL counts them from the bottom.
 void readBuffers(CapturedFrame &frame) {
-  const int x = frame.viewport[0], y = frame.viewport[1], w = frame.viewport[2], h = frame.viewport[3];
+  const int x = frame.viewport[0], y = frame.viewport[1], w = frame.viewport[2],
+            h = frame.viewport[3];
   const e2e::Image shot = presentedWindow();
   frame.picture = {w, h, {}};
   for (int row = shot.height - y - h; row < shot.height - y; ++row) {
@@ -151,7 +157,8 @@ void ring(e2e::Image &image, int cx, int cy) {
   for (int dy = -8; dy <= 8; ++dy)
     for (int dx = -8; dx <= 8; ++dx) {
       const double d = std::hypot(dx, dy);
-      if (d >= 3.5 && d <= 8.5) paint(image, cx + dx, cy + dy, d >= 5.0 && d <= 7.0 ? white : black);
+      if (d >= 3.5 && d <= 8.5)
+        paint(image, cx + dx, cy + dy, d >= 5.0 && d <= 7.0 ? white : black);
     }
 }
 
@@ -169,7 +176,8 @@ void label(e2e::Image &image, int cx, int cy, int number) {
     for (int row = 0; row < glyphHeight * glyphScale; ++row)
       for (int col = 0; col < glyphWidth * glyphScale; ++col)
         if (digitGlyphs[digits[k] - '0'][row / glyphScale] & (0x10 >> (col / glyphScale)))
-          paint(image, left + labelMargin + static_cast<int>(k) * advance + col, top + labelMargin + row, white);
+          paint(image, left + labelMargin + static_cast<int>(k) * advance + col,
+                top + labelMargin + row, white);
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ struct CapturedFrame {
   int colourBits;  // of the red channel; green and blue have as many
   Mat4 view;       // the model-view matrix the frame leaves: the scene's own coordinates
   Mat4 projection;
-  Vec4 lightEyePosition;           // as glGetLightfv reads it back
+  Vec4 lightEyePosition;            // as glGetLightfv reads it back
   lighting::PositionalLight light;  // its eyePosition left to the hand computation
-  lighting::Material material;     // the cones', which the frame leaves in force
+  lighting::Material material;      // the cones', which the frame leaves in force
   Vec4 modelAmbient;
   bool twoSided;
-  e2e::Image picture;              // the viewport as the window shows it, rows from the top
-  std::vector<float> depth;        // window z, rows from the bottom
-  TextureImage textures[2];        // TEXTURE_FIRST and TEXTURE_SECOND, level 0
+  e2e::Image picture;                     // the viewport as the window shows it, rows from the top
+  std::vector<float> depth;               // window z, rows from the bottom
+  TextureImage textures[2];               // TEXTURE_FIRST and TEXTURE_SECOND, level 0
   std::vector<FeedbackPolygon> polygons;  // the next frame's, in feedback mode
 
   Vec3 pixel(int x, int y) const;  // window coordinates inside the viewport

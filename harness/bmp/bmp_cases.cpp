@@ -43,9 +43,18 @@ std::vector<NamedFile> makeList() {
       {"width5", standardFile(5, 2)},
       {"width16", standardFile(16, 3)},
       {"width17", standardFile(17, 2)},
-      {"signature_xy", withHeader(standardFile(2, 2), [](Header &h) { h.signature[0] = 'X'; h.signature[1] = 'Y'; })},
-      {"signature_xy_one_row", withHeader(standardFile(2, 1), [](Header &h) { h.signature[0] = 'X'; h.signature[1] = 'Y'; })},
-      {"signature_zero_byte", withHeader(standardFile(1, 1), [](Header &h) { h.signature[0] = '\0'; })},
+      {"signature_xy", withHeader(standardFile(2, 2),
+                                  [](Header &h) {
+                                    h.signature[0] = 'X';
+                                    h.signature[1] = 'Y';
+                                  })},
+      {"signature_xy_one_row", withHeader(standardFile(2, 1),
+                                          [](Header &h) {
+                                            h.signature[0] = 'X';
+                                            h.signature[1] = 'Y';
+                                          })},
+      {"signature_zero_byte",
+       withHeader(standardFile(1, 1), [](Header &h) { h.signature[0] = '\0'; })},
       {"compression_1", withHeader(standardFile(2, 2), [](Header &h) { h.compression = 1; })},
       {"palette_8bit", paletteFile()},
       {"truecolour_32bit", trueColourFile()},

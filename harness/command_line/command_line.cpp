@@ -24,8 +24,8 @@ std::vector<std::string> CommandLine::parse(int argc, char **argv, size_t minOpe
   const int count = static_cast<int>(options_.size()), help = kFirstValue + count;
   std::vector<option> table;
   for (int i = 0; i < count; ++i)
-    table.push_back({options_[i].name, options_[i].value ? required_argument : no_argument,
-                     nullptr, kFirstValue + i});
+    table.push_back({options_[i].name, options_[i].value ? required_argument : no_argument, nullptr,
+                     kFirstValue + i});
   table.push_back({"help", no_argument, nullptr, help});
   table.push_back({nullptr, 0, nullptr, 0});
   opterr = 0;  // the usage says what is wrong

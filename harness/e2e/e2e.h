@@ -68,7 +68,9 @@ struct Rect {
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // width × height × 3
-  struct Pixel { uint8_t r, g, b; };
+  struct Pixel {
+    uint8_t r, g, b;
+  };
   Pixel at(int x, int y) const {
     const uint8_t *p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
     return {p[0], p[1], p[2]};

@@ -83,8 +83,8 @@ std::optional<long> differingPixels(const Image &a, const Image &b, int channelT
   long differing = 0;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < a.width; ++x)
-      differing += pixelsDiffer(a.at(x, y), b.at(x, y), channelTolerance,
-                                PixelMeasure::largestChannel);
+      differing +=
+          pixelsDiffer(a.at(x, y), b.at(x, y), channelTolerance, PixelMeasure::largestChannel);
   return differing;
 }
 

@@ -27,7 +27,8 @@ std::string makeUniqueFolder(std::string pattern) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    for (size_t i = pattern.size() - 6; i < pattern.size(); ++i) pattern[i] = kLetters[random() % 36];
+    for (size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+      pattern[i] = kLetters[random() % 36];
     if (std::filesystem::create_directory(pattern)) return pattern;
   }
   throw std::runtime_error("no new folder could be made for " + pattern);

@@ -19,8 +19,8 @@ bool startSpin(const ViewerWindows &viewer) {
 }
 
 void stopSpin(const ViewerWindows &viewer) {
-  xdotool({"mousemove", str(viewer.panelBackgroundX()), str(viewer.panelBackgroundY()),
-           "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  xdotool({"mousemove", str(viewer.panelBackgroundX()), str(viewer.panelBackgroundY()), "mousedown",
+           "1", "sleep", "0.2", "mouseup", "1"});
 }
 
 }  // namespace e2e

@@ -113,10 +113,9 @@ bool sceneKeepsChanging(const ViewerWindows &viewer, int changes) {
   return true;
 }
 
-std::optional<int> endWithEscape(const ViewerWindows &viewer, Process &process,
-                                 Millis bound) {
+std::optional<int> endWithEscape(const ViewerWindows &viewer, Process &process, Millis bound) {
   keyAt(viewer.mainRect.x + viewer.mainRect.width / 2, viewer.mainRect.y + viewer.sceneRows() / 2,
-             "Escape");
+        "Escape");
   return process.waitExit(bound);
 }
 

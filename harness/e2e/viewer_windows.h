@@ -47,8 +47,7 @@ Image panelPicture(const ViewerWindows &viewer);
 
 // Waits for the window titled `title`, its one subwindow (the panel) and both controls.
 // The panel may be mapped before it has its final size; it has it once it shows its controls.
-std::optional<ViewerWindows> waitForViewer(const std::string &title,
-                                           Millis bound = kWaitBound);
+std::optional<ViewerWindows> waitForViewer(const std::string &title, Millis bound = kWaitBound);
 
 // Waits until the scene (the rows above the panel) has changed `changes` times in a row:
 // the viewer is still drawing a moving scene.

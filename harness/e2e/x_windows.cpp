@@ -20,8 +20,10 @@ int ignoreXError(Display *, XErrorEvent *) { return 0; }
 Display *display() {
   static Display *connection = [] {
     Display *d = XOpenDisplay(nullptr);
-    if (!d) throw std::runtime_error("e2e: cannot open X display '" +
-                                     std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "'");
+    if (!d)
+      throw std::runtime_error("e2e: cannot open X display '" +
+                               std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                               "'");
     XSetErrorHandler(ignoreXError);
     return d;
   }();
@@ -56,8 +58,9 @@ std::optional<std::string> utf8Name(WindowId window) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(d, window, netWmName, 0, 1024, False, utf8, &type, &format, &items,
-                         &after, &data) != Success || !data)
+  if (XGetWindowProperty(d, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) != Success ||
+      !data)
     return std::nullopt;
   std::optional<std::string> name;
   if (type == utf8 && format == 8) name = std::string(reinterpret_cast<char *>(data), items);
@@ -127,7 +130,8 @@ std::vector<WindowId> parkedWindows() {
   std::vector<WindowId> parked;
   for (WindowId holder : children(DefaultRootWindow(display()))) {
     XWindowAttributes attr;
-    if (!attributes(holder, attr) || attr.width != 1 || attr.height != 1 || attr.x != -1 || attr.y != -1)
+    if (!attributes(holder, attr) || attr.width != 1 || attr.height != 1 || attr.x != -1 ||
+        attr.y != -1)
       continue;
     for (WindowId w : children(holder))
       if (viewable(w)) parked.push_back(w);
@@ -138,8 +142,8 @@ std::vector<WindowId> parkedWindows() {
 namespace {
 
 // The part (x0, y0)-(x1, y1) of `source` as RGB, into `image` at (x0 - dx, y0 - dy).
-void readPixels(WindowId source, const Visual *visual, int x0, int y0, int x1, int y1, int dx, int dy,
-                Image &image) {
+void readPixels(WindowId source, const Visual *visual, int x0, int y0, int x1, int y1, int dx,
+                int dy, Image &image) {
   if (x1 <= x0 || y1 <= y0) return;
   XImage *shot = XGetImage(display(), source, x0, y0, static_cast<unsigned>(x1 - x0),
                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
@@ -174,8 +178,8 @@ Image grab(WindowId window) {
   const Rect r = rootGeometry(window);
   Image image = blank(r.width, r.height);
   readPixels(attr.root, rootAttr.visual, std::max(r.x, 0), std::max(r.y, 0),
-             std::min(r.x + r.width, rootAttr.width), std::min(r.y + r.height, rootAttr.height), r.x, r.y,
-             image);
+             std::min(r.x + r.width, rootAttr.width), std::min(r.y + r.height, rootAttr.height),
+             r.x, r.y, image);
   return image;
 }
 

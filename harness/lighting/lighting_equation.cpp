@@ -60,7 +60,16 @@ LinearSample sampleLinear(const TextureImage &image, double s, double t) {
   const double a = u - std::floor(u), b = v - std::floor(v);
   const Vec3 t00 = image.texel(i0, j0), t10 = image.texel(i1, j0), t01 = image.texel(i0, j1);
   const Vec3 t11 = image.texel(i1, j1);
-  return {i0, j0, i1, j1, a, b, t00, t10, t01, t11,
+  return {i0,
+          j0,
+          i1,
+          j1,
+          a,
+          b,
+          t00,
+          t10,
+          t01,
+          t11,
           ((1 - a) * (1 - b)) * t00 + (a * (1 - b)) * t10 + ((1 - a) * b) * t01 + (a * b) * t11};
 }
 

@@ -14,8 +14,12 @@ using Vec3 = std::array<double, 3>;
 using Vec4 = std::array<double, 4>;
 using Mat4 = std::array<double, 16>;  // column-major, as GL hands a matrix out
 
-inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec3 operator+(const Vec3 &a, const Vec3 &b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+inline Vec3 operator-(const Vec3 &a, const Vec3 &b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 inline Vec3 operator-(const Vec3 &a) { return {-a[0], -a[1], -a[2]}; }
 inline Vec3 operator*(double k, const Vec3 &a) { return {k * a[0], k * a[1], k * a[2]}; }
 inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -26,8 +30,12 @@ inline Vec3 cross(const Vec3 &a, const Vec3 &b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 // Channel by channel, as the lighting equation multiplies colours.
-inline Vec4 operator*(const Vec4 &a, const Vec4 &b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
-inline Vec4 operator+(const Vec4 &a, const Vec4 &b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
+inline Vec4 operator*(const Vec4 &a, const Vec4 &b) {
+  return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]};
+}
+inline Vec4 operator+(const Vec4 &a, const Vec4 &b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+}
 inline Vec4 operator*(double k, const Vec4 &a) { return {k * a[0], k * a[1], k * a[2], k * a[3]}; }
 
 inline Vec4 transform(const Mat4 &m, const Vec4 &v) {
@@ -62,23 +70,37 @@ inline Vec3 normalThrough(const Mat4 &m, const Vec3 &n) {
 }
 
 // The matrices glTranslated and glRotated multiply in.
-inline Mat4 translation(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+inline Mat4 translation(double x, double y, double z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
 
 inline Mat4 rotation(double degrees, double x, double y, double z) {
   const double len = std::sqrt(x * x + y * y + z * z);
   x /= len, y /= len, z /= len;
   const double r = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(r), s = std::sin(r), t = 1.0 - c;
-  return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-          t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-          t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-          0,                 0,                 0,                 1};
+  return {t * x * x + c,
+          t * x * y + s * z,
+          t * x * z - s * y,
+          0,
+          t * x * y - s * z,
+          t * y * y + c,
+          t * y * z + s * x,
+          0,
+          t * x * z + s * y,
+          t * y * z - s * x,
+          t * z * z + c,
+          0,
+          0,
+          0,
+          0,
+          1};
 }
 
 // A texture's level 0 as GL holds it.
 struct TextureImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // rows from t = 0 upwards, 3 bytes a texel, no padding
+  std::vector<uint8_t> rgb;        // rows from t = 0 upwards, 3 bytes a texel, no padding
   Vec3 texel(int i, int j) const;  // channels 0 .. 1
 };
 

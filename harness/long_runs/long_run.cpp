@@ -18,7 +18,8 @@ long LongRun::residentKiB() const {
 // What the run's own environment preloads stays first (the sanitizer run keeps Mesa's driver
 // mapped until its leak check that way); valgrind adds its own libraries to LD_PRELOAD, so
 // the hook counts frames under it too.
-LongRun::LongRun(std::string name, const std::vector<std::string> &command, const std::string &preload)
+LongRun::LongRun(std::string name, const std::vector<std::string> &command,
+                 const std::string &preload)
     : name_(std::move(name)) {
   const char *inherited = std::getenv("LD_PRELOAD");
   std::string libraries = inherited && *inherited ? std::string(inherited) + ":" : "";
@@ -36,7 +37,8 @@ std::optional<ProbeReport> LongRun::report() const {
   bool complete = false;
   for (std::string line; std::getline(in, line);) {
     ProbeReport::Drawable d;
-    if (std::sscanf(line.c_str(), "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %lf %lf",
+    if (std::sscanf(line.c_str(),
+                    "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %lf %lf",
                     &d.id, &d.frames, &d.errors, &d.viewport[0], &d.viewport[1], &d.viewport[2],
                     &d.viewport[3], &d.projection0, &d.projection5) == 9)
       r.drawables.push_back(d);
@@ -55,11 +57,12 @@ void LongRun::progress(std::function<std::string()> figures) {
       lock.unlock();  // reading the figures may take a moment; say() must not wait for it
       const std::optional<ProbeReport> r = report();
       char line[160];
-      std::snprintf(line, sizeof line, "%ld s: %s%sframes %lu, GL errors %lu, resident %ld KiB, heap %ld KiB",
-                    static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                          e2e::Clock::now() - start_).count()),
-                    figures ? figures().c_str() : "", figures ? ", " : "", r ? r->frames : 0,
-                    r ? r->errors : 0, residentKiB(), r ? r->heapKiB : -1);
+      std::snprintf(
+          line, sizeof line, "%ld s: %s%sframes %lu, GL errors %lu, resident %ld KiB, heap %ld KiB",
+          static_cast<long>(
+              std::chrono::duration_cast<std::chrono::seconds>(e2e::Clock::now() - start_).count()),
+          figures ? figures().c_str() : "", figures ? ", " : "", r ? r->frames : 0,
+          r ? r->errors : 0, residentKiB(), r ? r->heapKiB : -1);
       lock.lock();
       if (!stopping_) std::printf("%s: %s\n", name_.c_str(), line);
     }
@@ -95,8 +98,9 @@ std::optional<int> LongRun::endViewer(const e2e::ViewerWindows &windows, e2e::Mi
   const std::optional<int> status = e2e::endWithEscape(windows, *process_, bound);
   const bool exited = status && WIFEXITED(*status);
   check(exited && WEXITSTATUS(*status) == 0,
-        "exit status after Escape " + (exited ? std::to_string(WEXITSTATUS(*status))
-                                              : status ? "none: ended by a signal" : "none: still running"));
+        "exit status after Escape " + (exited   ? std::to_string(WEXITSTATUS(*status))
+                                       : status ? "none: ended by a signal"
+                                                : "none: still running"));
   // Written once more at exit, so it counts every frame and every error.
   const std::optional<ProbeReport> r = report();
   char text[96] = "GL errors unknown: the swap hook wrote no report";

@@ -32,7 +32,8 @@ struct ProbeReport {
 // its own with the default textures, the swap hook preloaded after LD_PRELOAD's and `preload`.
 class LongRun {
 public:
-  LongRun(std::string name, const std::vector<std::string> &command, const std::string &preload = "");
+  LongRun(std::string name, const std::vector<std::string> &command,
+          const std::string &preload = "");
   ~LongRun() { stopProgress(); }
 
   e2e::Process &process() { return *process_; }
@@ -49,7 +50,8 @@ public:
 
   std::optional<e2e::ViewerWindows> windows(e2e::Millis bound = e2e::kWaitBound);  // checked
   // Escape must end the viewer with status 0, its frames without a GL error; the wait status.
-  std::optional<int> endViewer(const e2e::ViewerWindows &windows, e2e::Millis bound = e2e::kWaitBound);
+  std::optional<int> endViewer(const e2e::ViewerWindows &windows,
+                               e2e::Millis bound = e2e::kWaitBound);
   int end(const std::string &after = "");  // "passed" or "FAILED", and the exit status
 
 private:

@@ -23,7 +23,8 @@ namespace {
 
 using e2e::str;
 using Lines = std::vector<std::string>;
-using Labels = std::vector<std::pair<std::string, std::string>>;  // a call's name, the comment above it
+using Labels =
+    std::vector<std::pair<std::string, std::string>>;  // a call's name, the comment above it
 
 // Pixels down the Zoom control; the ball pressed at an offset from its centre, moved to another.
 constexpr int zoomPixels = 150;
@@ -44,13 +45,16 @@ struct StepKind {
   Labels labels = {};  // for the display's own calls, each in turn
 
   bool beginsAt(const Call &call) const {
-    return call.depth == 0 && (*name == '\0' || call.name == name) && call.args.find(argsPart) != std::string::npos;
+    return call.depth == 0 && (*name == '\0' || call.name == name) &&
+           call.args.find(argsPart) != std::string::npos;
   }
 };
 const StepKind stepKinds[] = {
     {"clear", "Clear", "", ""},
     {"projection", "Projection", "glMatrixMode", "GL_PROJECTION"},
-    {"model-view", "Model-view: eye distance, Zoom offset, tilt, turn, the ball's rotation", "glMatrixMode",
+    {"model-view",
+     "Model-view: eye distance, Zoom offset, tilt, turn, the ball's rotation",
+     "glMatrixMode",
      "GL_MODELVIEW",
      {{"glTranslated", "eye distance"},
       {"glTranslatef", "Zoom offset: (sceneOffset[0], sceneOffset[1], -sceneOffset[2])"},
@@ -91,14 +95,18 @@ struct Frame {
   std::vector<Step> steps;
 };
 
-bool startsWith(const std::string &text, const std::string &start) { return text.rfind(start, 0) == 0; }
+bool startsWith(const std::string &text, const std::string &start) {
+  return text.rfind(start, 0) == 0;
+}
 
 // A line "NUMBER NAME(ARGS)", maybe followed by " = RESULT"; the dump's other lines are no calls.
 std::optional<Call> parsedCall(const std::string &line) {
   const size_t space = line.find(' '), open = line.find('('), close = line.rfind(')');
-  if (!std::isdigit(static_cast<unsigned char>(line[0])) || close == std::string::npos || close < open || space > open)
+  if (!std::isdigit(static_cast<unsigned char>(line[0])) || close == std::string::npos ||
+      close < open || space > open)
     return std::nullopt;
-  return Call{std::stol(line), 0, line.substr(space + 1, open - space - 1), line.substr(open + 1, close - open - 1)};
+  return Call{std::stol(line), 0, line.substr(space + 1, open - space - 1),
+              line.substr(open + 1, close - open - 1)};
 }
 
 // The TEXT of a mark, whose arguments are: len = N, string = "TEXT"; "" for other calls.
@@ -147,9 +155,11 @@ std::string rounded(const std::string &args) {
   static const std::regex longNumber(R"((?:^|[^\w.])(-?\d+(?:\.\d+)?e[-+]?\d+|-?\d+\.\d{5,}))");
   std::string out;
   auto last = args.begin();
-  for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end; ++match) {
+  for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end;
+       ++match) {
     // + 0.0 turns a -0 into 0
-    out.append(last, (*match)[1].first) += printed("%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
+    out.append(last, (*match)[1].first) +=
+        printed("%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
     last = (*match)[1].second;
   }
   return out.append(last, args.end());
@@ -166,19 +176,24 @@ std::string joined(const Lines &parts, const std::string &separator) {
 std::string callText(const Call &call) {
   static const std::regex value(" = [^,]*");
   const bool glx = startsWith(call.name, "glX");
-  return call.name + "(" + (glx ? std::regex_replace(call.args, value, "") : rounded(call.args)) + ")";
+  return call.name + "(" + (glx ? std::regex_replace(call.args, value, "") : rounded(call.args)) +
+         ")";
 }
 
 // A run of glBegin ... glEnd blocks: how many of each mode and of each call inside.
 std::string primitives(Calls::const_iterator begin, Calls::const_iterator end) {
   std::map<std::string, int> blocks, inside;
   for (auto call = begin; call != end; ++call)
-    if (call->name != "glEnd") ++(call->name == "glBegin" ? blocks[call->args] : inside[call->name]);
+    if (call->name != "glEnd")
+      ++(call->name == "glBegin" ? blocks[call->args] : inside[call->name]);
   Lines blockTexts, insideTexts;
-  for (const auto &[mode, n] : blocks) blockTexts.push_back(str(n) + " × glBegin(" + mode + ") … glEnd()");
+  for (const auto &[mode, n] : blocks)
+    blockTexts.push_back(str(n) + " × glBegin(" + mode + ") … glEnd()");
   for (const auto &[name, n] : inside) insideTexts.push_back(str(n) + " " + name);
-  const long total = std::count_if(begin, end, [](const Call &c) { return c.name != "glBegin" && c.name != "glEnd"; });
-  return joined(blockTexts, ", ") + ": " + str(total) + " vertex-level calls (" + joined(insideTexts, ", ") + ")";
+  const long total = std::count_if(
+      begin, end, [](const Call &c) { return c.name != "glBegin" && c.name != "glEnd"; });
+  return joined(blockTexts, ", ") + ": " + str(total) + " vertex-level calls (" +
+         joined(insideTexts, ", ") + ")";
 }
 
 // A line per call, what a marked call makes indented beneath it, back-to-back blocks in one
@@ -194,10 +209,12 @@ Lines listing(const Calls &calls, const Labels &labels = {}) {
       ++next;
     if (label < labels.size() && call->depth == 0 && call->name == labels[label].first)
       lines.push_back("// " + labels[label++].second);
-    lines.push_back(std::string(4 * call->depth, ' ') + (block ? primitives(call, next) : callText(*call)));
+    lines.push_back(std::string(4 * call->depth, ' ') +
+                    (block ? primitives(call, next) : callText(*call)));
     call = next;
   }
-  if (label < labels.size()) fail("no " + labels[label].first + " for the comment '" + labels[label].second + "'");
+  if (label < labels.size())
+    fail("no " + labels[label].first + " for the comment '" + labels[label].second + "'");
   return lines;
 }
 
@@ -230,18 +247,21 @@ Frame settledFrame(const std::string &trace) {
 }
 
 // One picture per step, PREFIX-NN-KEY.png, cropped to the frame's viewport.
-void takePictures(const std::string &trace, Frame &frame, const std::string &folder, const std::string &prefix) {
+void takePictures(const std::string &trace, Frame &frame, const std::string &folder,
+                  const std::string &prefix) {
   Lines calls;
   for (const Step &step : frame.steps) calls.push_back(str(step.pictureCall()));
-  std::fprintf(stderr, "page-maker: replaying %s for its %zu pictures\n", trace.c_str(), calls.size());
+  std::fprintf(stderr, "page-maker: replaying %s for its %zu pictures\n", trace.c_str(),
+               calls.size());
   const std::string snapshots = folder + "/." + prefix + "-snapshot-";
   run("apitrace replay --snapshot-force-backbuffer -S " + joined(calls, ",") + " -s '" + snapshots +
       "' '" + trace + "' >'" + trace + ".replay.log' 2>&1");
   // GL counts rows from the bottom, as the gravity does. Full colour (some 25 KiB), no metadata:
   // the same bytes on every run.
   const int *v = frame.viewport;
-  const std::string crop = "' -gravity SouthWest -crop " + str(v[2]) + "x" + str(v[3]) + "+" + str(v[0]) + "+" +
-                           str(v[1]) + " +repage -strip -define png:exclude-chunks=date,time '";
+  const std::string crop = "' -gravity SouthWest -crop " + str(v[2]) + "x" + str(v[3]) + "+" +
+                           str(v[0]) + "+" + str(v[1]) +
+                           " +repage -strip -define png:exclude-chunks=date,time '";
   for (size_t k = 0; k < frame.steps.size(); ++k) {
     Step &step = frame.steps[k];
     const std::string snapshot = printed("%010ld.png", step.pictureCall());
@@ -258,8 +278,11 @@ std::string walkthrough(const PageText &text, const Frame &frame) {
     const Step &step = frame.steps[k];
     std::string about = text(step.kind->key);
     about.pop_back();
-    out += text("step", {{"number", str(k + 1)}, {"title", step.kind->title}, {"about", about},
-                         {"listing", joined(listing(step), "\n")}, {"picture", step.picture}});
+    out += text("step", {{"number", str(k + 1)},
+                         {"title", step.kind->title},
+                         {"about", about},
+                         {"listing", joined(listing(step), "\n")},
+                         {"picture", step.picture}});
   }
   return out;
 }
@@ -275,16 +298,19 @@ std::string changedCalls(const Frame &rest, const Frame &moved) {
       if (std::find(atRest.begin(), atRest.end(), line) == atRest.end())
         differing.push_back(line.substr(name, line.find('(') - name));
     }
-    if (!differing.empty()) changes.push_back(rest.steps[k].kind->key + (" (" + joined(differing, ", ") + ")"));
+    if (!differing.empty())
+      changes.push_back(rest.steps[k].kind->key + (" (" + joined(differing, ", ") + ")"));
   }
   return changes.empty() ? "none" : joined(changes, "; ");
 }
 
 // The viewer recorded under apitrace, its settled frame and the pictures of its steps.
-Frame recorded(const std::string &out, const std::string &self, const std::string &kind, const std::string &what) {
+Frame recorded(const std::string &out, const std::string &self, const std::string &kind,
+               const std::string &what) {
   const std::string trace = out + "/" + kind + ".trace";
   std::fprintf(stderr, "page-maker: recording %s\n", what.c_str());
-  run("apitrace trace -o '" + trace + "' '" + self + "' record " + kind + " >'" + trace + ".log' 2>&1");
+  run("apitrace trace -o '" + trace + "' '" + self + "' record " + kind + " >'" + trace +
+      ".log' 2>&1");
   Frame frame = settledFrame(trace);
   takePictures(trace, frame, out + "/frame", kind);
   return frame;
@@ -302,23 +328,47 @@ void recordFrames(bool moved) {
   runViewer([moved] {
     static std::optional<e2e::ViewerWindows> viewer;
     static std::unique_ptr<e2e::Process> drags;
-    static e2e::Clock::time_point since = e2e::Clock::now();  // of the start, the viewer found, the drags
+    static e2e::Clock::time_point since =
+        e2e::Clock::now();  // of the start, the viewer found, the drags
     const e2e::Clock::time_point now = e2e::Clock::now();
     if (!viewer) {
       viewer = e2e::waitForViewer(viewerTitle, e2e::Millis(0));
-      if (viewer) since = now;
-      else if (now - since > e2e::Millis(30000)) fail("the panel did not show its two controls within 30 s");
+      if (viewer)
+        since = now;
+      else if (now - since > e2e::Millis(30000))
+        fail("the panel did not show its two controls within 30 s");
     } else if (drags && drags->running()) {
       since = now;
     } else if (now - since < e2e::Millis(500)) {
       // frames drawn at rest
     } else if (moved && !drags) {
-      const int bx = viewer->ballX(), by = viewer->ballY(), zx = viewer->zoomX(), zy = viewer->zoomY();
-      drags = std::make_unique<e2e::Process>(Lines{
-          "xdotool", "mousemove", str(zx), str(zy), "mousedown", "1",
-          "mousemove", str(zx), str(zy + zoomPixels), "sleep", "0.3", "mouseup", "1",
-          "mousemove", str(bx + ballFrom[0]), str(by + ballFrom[1]), "mousedown", "1",
-          "mousemove", str(bx + ballTo[0]), str(by + ballTo[1]), "sleep", "0.4", "mouseup", "1"});
+      const int bx = viewer->ballX(), by = viewer->ballY(), zx = viewer->zoomX(),
+                zy = viewer->zoomY();
+      drags = std::make_unique<e2e::Process>(Lines{"xdotool",
+                                                   "mousemove",
+                                                   str(zx),
+                                                   str(zy),
+                                                   "mousedown",
+                                                   "1",
+                                                   "mousemove",
+                                                   str(zx),
+                                                   str(zy + zoomPixels),
+                                                   "sleep",
+                                                   "0.3",
+                                                   "mouseup",
+                                                   "1",
+                                                   "mousemove",
+                                                   str(bx + ballFrom[0]),
+                                                   str(by + ballFrom[1]),
+                                                   "mousedown",
+                                                   "1",
+                                                   "mousemove",
+                                                   str(bx + ballTo[0]),
+                                                   str(by + ballTo[1]),
+                                                   "sleep",
+                                                   "0.4",
+                                                   "mouseup",
+                                                   "1"});
     } else {
       if (drags && drags->waitExit(e2e::Millis(0)) != 0) fail("xdotool could not make the drags");
       std::exit(0);
@@ -330,23 +380,28 @@ void makeFramePage(const std::string &out, const std::string &self) {
   const PageText text("frame");
   run("mkdir -p '" + out + "/frame'");
   const Frame rest = recorded(out, self, "rest", "1 of 2: the viewer at rest");
-  const Frame moved = recorded(out, self, "moved", "2 of 2: the viewer after a Zoom drag and a turn of the ball");
+  const Frame moved =
+      recorded(out, self, "moved", "2 of 2: the viewer after a Zoom drag and a turn of the ball");
   // The README's picture: the frame at rest after the steps that draw, side by side.
   std::string strip;
   for (const Step &step : rest.steps)
     if (step.is("marker") || step.is("axes") || step.is("textured-cones"))
       strip += " '" + out + "/frame/" + step.picture + "'";
-  run("montage" + strip + " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
-      " -define png:exclude-chunks=date,time '" + out + "/frame/steps.png'");
+  run("montage" + strip +
+      " -tile 3x1 -geometry 250x210+2+0 -background white -strip"
+      " -define png:exclude-chunks=date,time '" +
+      out + "/frame/steps.png'");
   const int *v = rest.viewport;
-  writePage(out + "/frame.md",
-            text("page", {{"width", str(v[2])}, {"height", str(v[3])}, {"x", str(v[0])}, {"y", str(v[1])}}) +
-                text("rest") + walkthrough(text, rest) +
-                text("moved", {{"zoom", str(zoomPixels)},
-                               {"press", offset(ballFrom[0], ballFrom[1])},
-                               {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
-                               {"changed", changedCalls(rest, moved)}}) +
-                walkthrough(text, moved));
+  writePage(
+      out + "/frame.md",
+      text("page",
+           {{"width", str(v[2])}, {"height", str(v[3])}, {"x", str(v[0])}, {"y", str(v[1])}}) +
+          text("rest") + walkthrough(text, rest) +
+          text("moved", {{"zoom", str(zoomPixels)},
+                         {"press", offset(ballFrom[0], ballFrom[1])},
+                         {"move", offset(ballTo[0] - ballFrom[0], ballTo[1] - ballFrom[1])},
+                         {"changed", changedCalls(rest, moved)}}) +
+          walkthrough(text, moved));
 }
 
 }  // namespace pages

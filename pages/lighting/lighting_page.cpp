@@ -40,12 +40,14 @@ std::string difference(double d) {
 }
 
 template <int decimals>
-std::string fixed(double v) { return num(v, decimals); }
+std::string fixed(double v) {
+  return num(v, decimals);
+}
 
 // The first `count` channels as figures, between separators: ", " in a vector, " | " in a table.
 template <size_t N>
-std::string joined(const std::array<double, N> &v, std::string (*figure)(double), const char *separator,
-                   int count = 3) {
+std::string joined(const std::array<double, N> &v, std::string (*figure)(double),
+                   const char *separator, int count = 3) {
   std::string out;
   for (int k = 0; k < count; ++k) out += (k ? separator : "") + figure(v[k]);
   return out;
@@ -60,8 +62,8 @@ std::string vec(const std::array<double, N> &v, int decimals = 6) {
 std::string matrixRows(const Mat4 &m) {
   std::string out = "```\n";
   for (int row = 0; row < 4; ++row)  // column-major
-    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(), num(m[8 + row]).c_str(),
-                   num(m[12 + row]).c_str());
+    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(),
+                   num(m[8 + row]).c_str(), num(m[12 + row]).c_str());
   return out + "```";
 }
 
@@ -71,42 +73,56 @@ std::string introduction(const PageText &text, const CapturedFrame &frame) {
   const Vec3 light = {scene::lightX, scene::lightY, scene::lightZ};
   const int *vp = frame.viewport;
   const auto state = [](const Vec4 &c) { return joined(c, fixed<1>, " | ", 4); };
-  return text("intro", {{"gl_tolerance", num(glTolerance, 4)}, {"raster_steps", str(rasterSteps)},
+  return text("intro", {{"gl_tolerance", num(glTolerance, 4)},
+                        {"raster_steps", str(rasterSteps)},
                         {"colour_bits", str(frame.colourBits)}}) +
-         text("state", {{"a_cs", state(frame.modelAmbient)}, {"a_cl", state(l.ambient)}, {"d_cl", state(l.diffuse)},
-                        {"s_cl", state(l.specular)}, {"e_cm", state(m.emission)}, {"a_cm", state(m.ambient)},
-                        {"d_cm", state(m.diffuse)}, {"s_cm", state(m.specular)}, {"shininess", num(m.shininess, 1)},
-                        {"k0", num(l.constantAttenuation, 1)}, {"k1", num(l.linearAttenuation, 1)},
-                        {"k2", num(l.quadraticAttenuation, 1)}, {"two_sided", frame.twoSided ? "on" : "off"},
+         text("state", {{"a_cs", state(frame.modelAmbient)},
+                        {"a_cl", state(l.ambient)},
+                        {"d_cl", state(l.diffuse)},
+                        {"s_cl", state(l.specular)},
+                        {"e_cm", state(m.emission)},
+                        {"a_cm", state(m.ambient)},
+                        {"d_cm", state(m.diffuse)},
+                        {"s_cm", state(m.specular)},
+                        {"shininess", num(m.shininess, 1)},
+                        {"k0", num(l.constantAttenuation, 1)},
+                        {"k1", num(l.linearAttenuation, 1)},
+                        {"k2", num(l.quadraticAttenuation, 1)},
+                        {"two_sided", frame.twoSided ? "on" : "off"},
                         {"viewport", printed("%d, %d, %d, %d", vp[0], vp[1], vp[2], vp[3])},
-                        {"view", matrixRows(frame.view)}, {"projection", matrixRows(frame.projection)},
-                        {"light", vec(light, 1)}, {"light_eye", vec(point(frame.view, light))},
+                        {"view", matrixRows(frame.view)},
+                        {"projection", matrixRows(frame.projection)},
+                        {"light", vec(light, 1)},
+                        {"light_eye", vec(point(frame.view, light))},
                         {"light_gl", vec(frame.lightEyePosition, glDecimals)}});
 }
 
 std::string gluCall(const SceneShape &shape) {
   const scene::Cone *c = shape.cone;
   if (shape.sphere == nullptr)
-    return printed("`gluCylinder(quadric, %.1f, %.1f, %.1f, %d, %d)`", c->baseRadius, c->topRadius, c->height,
-                   c->slices, c->stacks);
+    return printed("`gluCylinder(quadric, %.1f, %.1f, %.1f, %d, %d)`", c->baseRadius, c->topRadius,
+                   c->height, c->slices, c->stacks);
   const scene::Sphere &s = *shape.sphere;
-  return printed("`gluSphere(quadric, %.1f, %d, %d)` with `GLU_INSIDE`", s.radius, s.slices, s.stacks);
+  return printed("`gluSphere(quadric, %.1f, %d, %d)` with `GLU_INSIDE`", s.radius, s.slices,
+                 s.stacks);
 }
 
 std::string identity(const WorkedVertex &w) {
   const SceneShape &shape = w.shape;
   const float *c = shape.colour;
-  const std::string drawn =
-      shape.ownTransform.empty() ? "with no transform of its own" : "after `" + shape.ownTransform + "`";
-  return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " + shape.name +
-         ", " + gluCall(shape) + ", drawn " + drawn +
-         (c != nullptr ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)
-                       : ", with the cones' material and texture " + str(shape.texture + 1)) +
+  const std::string drawn = shape.ownTransform.empty() ? "with no transform of its own"
+                                                       : "after `" + shape.ownTransform + "`";
+  return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " +
+         shape.name + ", " + gluCall(shape) + ", drawn " + drawn +
+         (c != nullptr
+              ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)
+              : ", with the cones' material and texture " + str(shape.texture + 1)) +
          ".";
 }
 
 // From GLU's vertex to its lit colour, in the page's sections, which share these values.
-std::string geometryAndLight(const PageText &text, const WorkedVertex &w, const Vec4 &modelAmbient, int number) {
+std::string geometryAndLight(const PageText &text, const WorkedVertex &w, const Vec4 &modelAmbient,
+                             int number) {
   const QuadricVertex &q = w.vertex;
   const LitVertex &l = w.lit;
   const Material &m = w.material;
@@ -115,24 +131,50 @@ std::string geometryAndLight(const PageText &text, const WorkedVertex &w, const 
                              p.quadraticAttenuation * l.distance * l.distance;
   const bool specular = l.nDotL > 0.0;
   const Values values = {
-      {"number", str(number)}, {"heading", w.heading}, {"identity", identity(w)}, {"position", vec(q.position)},
-      {"normal", vec(q.normal)}, {"s", num(q.s)}, {"t", num(q.t)}, {"eye", vec(w.eye.position)},
-      {"through", w.shape.ownTransform.empty()
-                      ? "Through the frame's model-view matrix"
-                      : "Through the model-view matrix (the frame's, times the shape's own transform)"},
-      {"eye_normal", vec(w.eye.normal)}, {"normal_length", num(length(w.eye.normal))},
-      {"count", str(w.feedback.size())}, {"n", vec(l.normal)}, {"light", vec(p.eyePosition)},
-      {"vp", vec(p.eyePosition - w.eye.position)}, {"d", num(l.distance)}, {"l", vec(l.toLight)},
-      {"denominator", num(denominator)}, {"attenuation", num(l.attenuation)}, {"emission", vec(l.emission)},
-      {"model_ambient", vec(modelAmbient)}, {"ambient", vec(m.ambient)}, {"scene_ambient", vec(l.sceneAmbient)},
-      {"light_ambient", vec(l.lightAmbient)}, {"n_dot_l", num(l.nDotL)}, {"received", vec(l.diffuseReceived)},
-      {"n_dot_l_used", num(std::max(l.nDotL, 0.0))}, {"diffuse_material", vec(m.diffuse)},
-      {"diffuse", vec(l.diffuse)}, {"h", vec(l.halfVector)}, {"n_dot_h", num(l.nDotH)},
-      {"shininess", num(m.shininess, 0)}, {"factor", num(l.specularFactor, 9)},
-      {"scale", num(l.attenuation * p.specular[0] * m.specular[0])}, {"specular", vec(l.specular, specular ? 9 : 6)},
-      {"sum", vec(l.sum)}, {"colour", vec(l.colour)}, {"alpha", num(l.colour[3], 1)}};
+      {"number", str(number)},
+      {"heading", w.heading},
+      {"identity", identity(w)},
+      {"position", vec(q.position)},
+      {"normal", vec(q.normal)},
+      {"s", num(q.s)},
+      {"t", num(q.t)},
+      {"eye", vec(w.eye.position)},
+      {"through",
+       w.shape.ownTransform.empty()
+           ? "Through the frame's model-view matrix"
+           : "Through the model-view matrix (the frame's, times the shape's own transform)"},
+      {"eye_normal", vec(w.eye.normal)},
+      {"normal_length", num(length(w.eye.normal))},
+      {"count", str(w.feedback.size())},
+      {"n", vec(l.normal)},
+      {"light", vec(p.eyePosition)},
+      {"vp", vec(p.eyePosition - w.eye.position)},
+      {"d", num(l.distance)},
+      {"l", vec(l.toLight)},
+      {"denominator", num(denominator)},
+      {"attenuation", num(l.attenuation)},
+      {"emission", vec(l.emission)},
+      {"model_ambient", vec(modelAmbient)},
+      {"ambient", vec(m.ambient)},
+      {"scene_ambient", vec(l.sceneAmbient)},
+      {"light_ambient", vec(l.lightAmbient)},
+      {"n_dot_l", num(l.nDotL)},
+      {"received", vec(l.diffuseReceived)},
+      {"n_dot_l_used", num(std::max(l.nDotL, 0.0))},
+      {"diffuse_material", vec(m.diffuse)},
+      {"diffuse", vec(l.diffuse)},
+      {"h", vec(l.halfVector)},
+      {"n_dot_h", num(l.nDotH)},
+      {"shininess", num(m.shininess, 0)},
+      {"factor", num(l.specularFactor, 9)},
+      {"scale", num(l.attenuation * p.specular[0] * m.specular[0])},
+      {"specular", vec(l.specular, specular ? 9 : 6)},
+      {"sum", vec(l.sum)},
+      {"colour", vec(l.colour)},
+      {"alpha", num(l.colour[3], 1)}};
   return text("vertex", values) + text(w.eye.backFacing ? "facing-back" : "facing-front", values) +
-         text("equation", values) + text(specular ? "specular" : "no-specular", values) + text("sum", values);
+         text("equation", values) + text(specular ? "specular" : "no-specular", values) +
+         text("sum", values);
 }
 
 std::string texturing(const PageText &text, const WorkedVertex &w, const CapturedFrame &frame) {
@@ -140,13 +182,25 @@ std::string texturing(const PageText &text, const WorkedVertex &w, const Capture
   const LinearSample &t = *w.sample;
   const TextureImage &image = frame.textures[w.shape.texture];
   const auto texel = [](const Vec3 &c) { return joined(c, fixed<4>, " | "); };
-  return text("texture", {{"texture", str(w.shape.texture + 1)}, {"width", str(image.width)},
-                          {"height", str(image.height)}, {"s", num(w.vertex.s)}, {"t", num(w.vertex.t)},
-                          {"i0", str(t.i0)}, {"i1", str(t.i1)}, {"j0", str(t.j0)}, {"j1", str(t.j1)},
-                          {"alpha", num(t.alpha, 4)}, {"beta", num(t.beta, 4)}, {"t00", texel(t.t00)},
-                          {"t10", texel(t.t10)}, {"t01", texel(t.t01)}, {"t11", texel(t.t11)},
-                          {"filtered", joined(t.filtered, fixed<6>, " | ")}, {"colour", vec(w.lit.colour)},
-                          {"filtered_vector", vec(t.filtered)}, {"textured", vec(w.handPixel)}});
+  return text("texture", {{"texture", str(w.shape.texture + 1)},
+                          {"width", str(image.width)},
+                          {"height", str(image.height)},
+                          {"s", num(w.vertex.s)},
+                          {"t", num(w.vertex.t)},
+                          {"i0", str(t.i0)},
+                          {"i1", str(t.i1)},
+                          {"j0", str(t.j0)},
+                          {"j1", str(t.j1)},
+                          {"alpha", num(t.alpha, 4)},
+                          {"beta", num(t.beta, 4)},
+                          {"t00", texel(t.t00)},
+                          {"t10", texel(t.t10)},
+                          {"t01", texel(t.t01)},
+                          {"t11", texel(t.t11)},
+                          {"filtered", joined(t.filtered, fixed<6>, " | ")},
+                          {"colour", vec(w.lit.colour)},
+                          {"filtered_vector", vec(t.filtered)},
+                          {"textured", vec(w.handPixel)}});
 }
 
 // Inline: the section's text without its line break.
@@ -155,8 +209,11 @@ std::string inlined(const std::string &section) { return section.substr(0, secti
 // On the texture's edge the repeating filter takes half from the far edge's texels, which a
 // pixel centre just inside hardly uses.
 std::string edgeNote(const PageText &text, const LinearSample &t) {
-  if (t.j1 < t.j0) return inlined(text("edge", {{"which", "row " + str(t.j1)}, {"other", "row " + str(t.j0)}}));
-  if (t.i1 < t.i0) return inlined(text("edge", {{"which", "column " + str(t.i1)}, {"other", "column " + str(t.i0)}}));
+  if (t.j1 < t.j0)
+    return inlined(text("edge", {{"which", "row " + str(t.j1)}, {"other", "row " + str(t.j0)}}));
+  if (t.i1 < t.i0)
+    return inlined(
+        text("edge", {{"which", "column " + str(t.i1)}, {"other", "column " + str(t.i0)}}));
   return "";
 }
 
@@ -164,16 +221,23 @@ std::string pixelTable(const PageText &text, const WorkedVertex &w) {
   const auto byte = [](double v) { return str(std::lround(v * 255.0)); };
   const size_t reports = w.feedback.size();
   const Values values = {
-      {"x", num(w.window[0], 3)}, {"y", num(w.window[1], 3)}, {"z", num(w.window[2])}, {"pixel_x", str(w.pixelX)},
-      {"pixel_y", str(w.pixelY)}, {"depth", num(w.pixelDepth, glDecimals + 2)},
-      {"own", w.visible ? ": the vertex's own surface." : "."}, {"hand", joined(w.lit.colour, fixed<6>, " | ", 4)},
+      {"x", num(w.window[0], 3)},
+      {"y", num(w.window[1], 3)},
+      {"z", num(w.window[2])},
+      {"pixel_x", str(w.pixelX)},
+      {"pixel_y", str(w.pixelY)},
+      {"depth", num(w.pixelDepth, glDecimals + 2)},
+      {"own", w.visible ? ": the vertex's own surface." : "."},
+      {"hand", joined(w.lit.colour, fixed<6>, " | ", 4)},
       {"gl", joined(w.feedback.front().colour, glNum, " | ", 4)},
       {"textured", joined(w.handPixel, fixed<6>, " | ") + " | —"},
       {"bytes", byte(w.pixel[0]) + ", " + byte(w.pixel[1]) + ", " + byte(w.pixel[2])},
       {"pixel", joined(w.pixel, glNum, " | ") + " | —"},
       {"reports", reports > 1 ? " of any of GL's " + str(reports) + " reports of the vertex" : ""},
-      {"difference", difference(w.glDifference)}, {"decimals", str(glDecimals)}};
-  return text("pixel", values) + (w.sample ? text("textured-row", values) : "") + text("pixel-row", values);
+      {"difference", difference(w.glDifference)},
+      {"decimals", str(glDecimals)}};
+  return text("pixel", values) + (w.sample ? text("textured-row", values) : "") +
+         text("pixel-row", values);
 }
 
 // Why the pixel is not the vertex's colour: the rasteriser's blend at its centre.
@@ -181,22 +245,35 @@ std::string blend(const PageText &text, const WorkedVertex &w, int colourBits) {
   if (!w.visible) return text("hidden");
   const PixelModel &m = *w.model;
   const double cx = w.pixelX + 0.5, cy = w.pixelY + 0.5;
-  const auto corner = [&](int k) { return num(m.corners[k][0], 1) + ", " + num(m.corners[k][1], 1); };
+  const auto corner = [&](int k) {
+    return num(m.corners[k][0], 1) + ", " + num(m.corners[k][1], 1);
+  };
   const std::string fragment =
-      w.sample ? inlined(text("fragment", {{"s", num(m.s, glDecimals)}, {"t", num(m.t, glDecimals)},
+      w.sample ? inlined(text("fragment", {{"s", num(m.s, glDecimals)},
+                                           {"t", num(m.t, glDecimals)},
                                            {"filtered", vec(m.filtered, glDecimals)},
                                            {"fragment", vec(m.fragment, glDecimals)}}))
                : "";
-  return text("blend", {{"cx", num(cx, 1)}, {"cy", num(cy, 1)},
+  return text("blend", {{"cx", num(cx, 1)},
+                        {"cy", num(cy, 1)},
                         {"distance", num(std::hypot(cx - w.window[0], cy - w.window[1]), 3)},
-                        {"c0", corner(0)}, {"c1", corner(1)}, {"c2", corner(2)},
+                        {"c0", corner(0)},
+                        {"c1", corner(1)},
+                        {"c2", corner(2)},
                         {"and_coordinates", w.sample ? " and texture coordinates" : ""},
-                        {"w0", num(m.weights[0], 3)}, {"w1", num(m.weights[1], 3)}, {"w2", num(m.weights[2], 3)},
-                        {"colour", vec(m.colour, glDecimals)}, {"fragment", fragment},
-                        {"shift", num(w.modelShift, 4)}, {"textured", w.sample ? " textured" : ""},
-                        {"edge", w.sample ? edgeNote(text, *w.sample) : ""}, {"raster", num(rasterTolerance, 4)},
-                        {"raster_steps", str(rasterSteps)}, {"colour_bits", str(colourBits)},
-                        {"tolerance", num(w.pixelTolerance, 4)}, {"pixel_difference", num(w.pixelDifference, 3)}});
+                        {"w0", num(m.weights[0], 3)},
+                        {"w1", num(m.weights[1], 3)},
+                        {"w2", num(m.weights[2], 3)},
+                        {"colour", vec(m.colour, glDecimals)},
+                        {"fragment", fragment},
+                        {"shift", num(w.modelShift, 4)},
+                        {"textured", w.sample ? " textured" : ""},
+                        {"edge", w.sample ? edgeNote(text, *w.sample) : ""},
+                        {"raster", num(rasterTolerance, 4)},
+                        {"raster_steps", str(rasterSteps)},
+                        {"colour_bits", str(colourBits)},
+                        {"tolerance", num(w.pixelTolerance, 4)},
+                        {"pixel_difference", num(w.pixelDifference, 3)}});
 }
 
 std::string summary(const PageText &text, const std::vector<WorkedVertex> &vertices) {
@@ -204,11 +281,15 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
   const auto glRgb = [](const Vec4 &c) { return "(" + joined(c, glNum, ", ") + ")"; };
   int number = 1;
   for (const WorkedVertex &w : vertices)
-    out += text("summary-row", {{"number", str(number++)}, {"heading", w.heading}, {"hand", glRgb(w.lit.colour)},
-                                {"gl", glRgb(w.feedback.front().colour)}, {"difference", difference(w.glDifference)},
-                                {"pixel", vec(w.pixel, glDecimals)},
-                                {"pixel_difference", w.visible ? num(w.pixelDifference, 3) : "hidden"},
-                                {"tolerance", w.visible ? num(w.pixelTolerance, 4) : "—"}});
+    out +=
+        text("summary-row", {{"number", str(number++)},
+                             {"heading", w.heading},
+                             {"hand", glRgb(w.lit.colour)},
+                             {"gl", glRgb(w.feedback.front().colour)},
+                             {"difference", difference(w.glDifference)},
+                             {"pixel", vec(w.pixel, glDecimals)},
+                             {"pixel_difference", w.visible ? num(w.pixelDifference, 3) : "hidden"},
+                             {"tolerance", w.visible ? num(w.pixelTolerance, 4) : "—"}});
   return out;
 }
 
@@ -216,24 +297,29 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
 bool agrees(const WorkedVertex &w) {
   const auto within = [&](double by, double bound, const char *what) {
     if (by <= bound) return true;
-    std::fprintf(stderr, "page-maker: %s: %s by %g, more than %g\n", w.heading.c_str(), what, by, bound);
+    std::fprintf(stderr, "page-maker: %s: %s by %g, more than %g\n", w.heading.c_str(), what, by,
+                 bound);
     return false;
   };
   const bool likeGl = within(w.glDifference, glTolerance, "the hand colour differs from GL's");
   if (!w.visible) return likeGl;
-  const bool modelled = within(w.modelDifference, rasterTolerance,
-                               "the pixel differs from the colour the rasteriser is modelled to give it");
-  return within(w.pixelDifference, w.pixelTolerance, "the pixel differs from the hand colour") && likeGl && modelled;
+  const bool modelled =
+      within(w.modelDifference, rasterTolerance,
+             "the pixel differs from the colour the rasteriser is modelled to give it");
+  return within(w.pixelDifference, w.pixelTolerance, "the pixel differs from the hand colour") &&
+         likeGl && modelled;
 }
 
 }  // namespace
 
 void makeLightingPage(const std::string &out) {
   runViewer([out] {
-    if (aspectRatio == 0.0f) return;  // before GLUT's first reshape the viewport is not the viewer's
+    if (aspectRatio == 0.0f)
+      return;  // before GLUT's first reshape the viewport is not the viewer's
     const PageText text("lighting");
     const CapturedFrame frame = captureFrame();
-    std::fprintf(stderr, "page-maker: working %zu feedback polygons through by hand\n", frame.polygons.size());
+    std::fprintf(stderr, "page-maker: working %zu feedback polygons through by hand\n",
+                 frame.polygons.size());
     const std::vector<WorkedVertex> vertices = chooseWorkedVertices(frame);
     bool ok = true;
     std::string page = introduction(text, frame);

@@ -36,14 +36,19 @@ std::pair<float, float> sliceAngle(int slice, int slices) {
 // end by the cone's slope.
 QuadricVertex coneVertex(const scene::Cone &cone, int slice, int stack) {
   const float deltaRadius = static_cast<float>(cone.baseRadius - cone.topRadius);
-  const float slant = std::sqrt(deltaRadius * deltaRadius + static_cast<float>(cone.height * cone.height));
+  const float slant =
+      std::sqrt(deltaRadius * deltaRadius + static_cast<float>(cone.height * cone.height));
   const float zNormal = deltaRadius / slant, xyNormal = static_cast<float>(cone.height) / slant;
   const auto [sine, cosine] = sliceAngle(slice, cone.slices);
   const float z = static_cast<float>(stack * cone.height / cone.stacks);
-  const float radius = static_cast<float>(cone.baseRadius - deltaRadius * (static_cast<float>(stack) / cone.stacks));
-  return {slice, stack, {radius * sine, radius * cosine, z},
+  const float radius =
+      static_cast<float>(cone.baseRadius - deltaRadius * (static_cast<float>(stack) / cone.stacks));
+  return {slice,
+          stack,
+          {radius * sine, radius * cosine, z},
           {static_cast<float>(xyNormal * sine), static_cast<float>(xyNormal * cosine), zNormal},
-          1.0f - static_cast<float>(slice) / cone.slices, static_cast<float>(stack) / cone.stacks};
+          1.0f - static_cast<float>(slice) / cone.slices,
+          static_cast<float>(stack) / cone.stacks};
 }
 
 // φ runs from the +z pole (stack 0, φ = 0) to the −z pole (π); the point is
@@ -55,16 +60,24 @@ QuadricVertex insideSphereVertex(const scene::Sphere &sphere, int slice, int sta
   const float ringRadius = pole ? 0.0f : static_cast<float>(sphere.radius * std::sin(phi));
   const float z = static_cast<float>(sphere.radius * std::cos(phi));
   const float normalRing = -static_cast<float>(std::sin(phi));
-  return {slice, stack, {ringRadius * sine, ringRadius * cosine, z},
+  return {slice,
+          stack,
+          {ringRadius * sine, ringRadius * cosine, z},
           {sine * normalRing, cosine * normalRing, -static_cast<float>(std::cos(phi))},
-          1.0f - static_cast<float>(slice) / sphere.slices, 1.0f - static_cast<float>(stack) / sphere.stacks};
+          1.0f - static_cast<float>(slice) / sphere.slices,
+          1.0f - static_cast<float>(stack) / sphere.stacks};
 }
 
 SceneShape coneShape(const char *name, const scene::Cone &cone, const float *colour, int texture,
                      const scene::Turn *turn = nullptr) {
   if (turn == nullptr) return {name, "", translation(0, 0, 0), nullptr, &cone, colour, texture};
-  return {name, printed("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
-          rotation(turn->degrees, turn->x, turn->y, turn->z), nullptr, &cone, colour, texture};
+  return {name,
+          printed("glRotated(%g, %g, %g, %g)", turn->degrees, turn->x, turn->y, turn->z),
+          rotation(turn->degrees, turn->x, turn->y, turn->z),
+          nullptr,
+          &cone,
+          colour,
+          texture};
 }
 
 // In the order the frame draws them.
@@ -75,7 +88,8 @@ std::vector<SceneShape> sceneShapes() {
           coneShape("the X axis", axisCone, xAxisColour, -1, &alongXAxis),
           coneShape("the Y axis", axisCone, yAxisColour, -1, &alongYAxis),
           coneShape("the Z axis", axisCone, zAxisColour, -1),
-          coneShape("the inner cone", innerCone, nullptr, 0), coneShape("the outer cone", outerCone, nullptr, 1)};
+          coneShape("the inner cone", innerCone, nullptr, 0),
+          coneShape("the outer cone", outerCone, nullptr, 1)};
 }
 
 Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
@@ -91,9 +105,10 @@ double largestDifference(const Vec4 &a, const Vec4 &b, int channels = 3) {
 }
 
 bool matches(const FeedbackVertex &v, const WorkedVertex &w) {
-  return std::fabs(v.window[0] - w.window[0]) < windowMatch && std::fabs(v.window[1] - w.window[1]) < windowMatch &&
-         std::fabs(v.window[2] - w.window[2]) < depthMatch && std::fabs(v.s - w.vertex.s) < texCoordMatch &&
-         std::fabs(v.t - w.vertex.t) < texCoordMatch;
+  return std::fabs(v.window[0] - w.window[0]) < windowMatch &&
+         std::fabs(v.window[1] - w.window[1]) < windowMatch &&
+         std::fabs(v.window[2] - w.window[2]) < depthMatch &&
+         std::fabs(v.s - w.vertex.s) < texCoordMatch && std::fabs(v.t - w.vertex.t) < texCoordMatch;
 }
 
 // Every report of the vertex in the feedback; how many of them face back.
@@ -121,7 +136,9 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVer
   for (const FeedbackPolygon &polygon : frame.polygons) {
     const auto &v = polygon.vertices;
     const auto isThis = [&](const FeedbackVertex &corner) { return matches(corner, w); };
-    if (polygon.backFacing != w.eye.backFacing || v.size() != 3 || std::none_of(v.begin(), v.end(), isThis)) continue;
+    if (polygon.backFacing != w.eye.backFacing || v.size() != 3 ||
+        std::none_of(v.begin(), v.end(), isThis))
+      continue;
     const double x0 = v[0].window[0], y0 = v[0].window[1];
     const double x1 = v[1].window[0], y1 = v[1].window[1];
     const double x2 = v[2].window[0], y2 = v[2].window[1];
@@ -154,17 +171,21 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVer
   return std::nullopt;
 }
 
-void lightByHand(const CapturedFrame &frame, const Mat4 &modelView, bool backFacing, WorkedVertex &w) {
+void lightByHand(const CapturedFrame &frame, const Mat4 &modelView, bool backFacing,
+                 WorkedVertex &w) {
   w.material = frame.material;
   if (w.shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
-    w.material.ambient = w.material.diffuse = {w.shape.colour[0], w.shape.colour[1], w.shape.colour[2], 1.0};
+    w.material.ambient =
+        w.material.diffuse = {w.shape.colour[0], w.shape.colour[1], w.shape.colour[2], 1.0};
   w.light = frame.light;
   w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
-  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal), backFacing};
+  w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal),
+           backFacing};
   w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
   for (const FeedbackVertex &v : w.feedback) {
     w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
-    w.ambiguous = w.ambiguous || largestDifference(w.feedback.front().colour, v.colour, 4) >= ambiguousSpread;
+    w.ambiguous =
+        w.ambiguous || largestDifference(w.feedback.front().colour, v.colour, 4) >= ambiguousSpread;
   }
   w.handPixel = w.lit.colour;
   if (w.shape.texture < 0) return;
@@ -187,18 +208,22 @@ void compareWithPixel(const CapturedFrame &frame, WorkedVertex &w) {
 
 // Nothing when GL's feedback does not report the vertex, reports it in polygons of both
 // facings (on a silhouette), or puts it outside the viewport.
-std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &shape, int slice, int stack) {
+std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &shape, int slice,
+                                 int stack) {
   WorkedVertex w{};
   w.shape = shape;
-  w.vertex = shape.sphere ? insideSphereVertex(*shape.sphere, slice, stack) : coneVertex(*shape.cone, slice, stack);
+  w.vertex = shape.sphere ? insideSphereVertex(*shape.sphere, slice, stack)
+                          : coneVertex(*shape.cone, slice, stack);
   const Mat4 modelView = times(frame.view, shape.local);
   w.window = windowOf(frame, modelView, w.vertex.position);
   const int back = findInFeedback(frame, w);
-  if (w.feedback.empty() || (back != 0 && back != static_cast<int>(w.feedback.size()))) return std::nullopt;
+  if (w.feedback.empty() || (back != 0 && back != static_cast<int>(w.feedback.size())))
+    return std::nullopt;
   w.pixelX = static_cast<int>(std::floor(w.window[0]));
   w.pixelY = static_cast<int>(std::floor(w.window[1]));
   const int *vp = frame.viewport;
-  if (w.pixelX < vp[0] || w.pixelY < vp[1] || w.pixelX >= vp[0] + vp[2] || w.pixelY >= vp[1] + vp[3])
+  if (w.pixelX < vp[0] || w.pixelY < vp[1] || w.pixelX >= vp[0] + vp[2] ||
+      w.pixelY >= vp[1] + vp[3])
     return std::nullopt;
   lightByHand(frame, modelView, back != 0, w);
   compareWithPixel(frame, w);
@@ -243,10 +268,14 @@ std::string noAxisInView(const std::vector<WorkedVertex> &all) {
   const bool tips = std::any_of(all.begin(), all.end(), [](const WorkedVertex &w) {
     return isAxis(w) && w.vertex.stack == w.shape.cone->stacks;
   });
-  return "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, hide all " +
-         std::to_string(std::count_if(all.begin(), all.end(), isAxis)) + " that GL's feedback reports" +
-         (tips ? "" : ", the axes' bases; their tips lie outside the view and reach the feedback only as the "
-                      "points where the axes' triangles are clipped at the window's edge") +
+  return "No vertex of an axis is in view at rest: the textured cones, which stand on the origin, "
+         "hide all " +
+         std::to_string(std::count_if(all.begin(), all.end(), isAxis)) +
+         " that GL's feedback reports" +
+         (tips ? ""
+               : ", the axes' bases; their tips lie outside the view and reach the feedback only "
+                 "as the "
+                 "points where the axes' triangles are clipped at the window's edge") +
          ". So this is the hidden vertex with the most specular.";
 }
 
@@ -257,24 +286,37 @@ std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
   const Vec3 light = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
   const bool axisSeen = std::any_of(all.begin(), all.end(), axisInView);
   return {
-      best(all, "The outer cone's outside, facing the light",
-           "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly at the light "
-           "(the largest N·L).",
-           [](const WorkedVertex &w) { return w.shape.texture == 1 && !w.eye.backFacing && inView(w); }, nDotL),
-      best(all, "Inside a cone, seen through its open end: a back face",
-           "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting lights most "
-           "(the largest N·L once the normal is turned round).",
-           [](const WorkedVertex &w) {
-             return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0;
-           },
-           nDotL),
-      best(all, "The light's marker: colour material, normals pointing inwards",
-           "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on the screen.",
-           [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
-           [&](const WorkedVertex &w) { return -std::hypot(w.window[0] - light[0], w.window[1] - light[1]); }),
+      best(
+          all, "The outer cone's outside, facing the light",
+          "Of the outer cone's vertices that the eye sees, the one whose normal points most nearly "
+          "at the light "
+          "(the largest N·L).",
+          [](const WorkedVertex &w) {
+            return w.shape.texture == 1 && !w.eye.backFacing && inView(w);
+          },
+          nDotL),
+      best(
+          all, "Inside a cone, seen through its open end: a back face",
+          "Of the cones' vertices that the eye sees on back faces, the one that two-sided lighting "
+          "lights most "
+          "(the largest N·L once the normal is turned round).",
+          [](const WorkedVertex &w) {
+            return w.shape.texture >= 0 && w.eye.backFacing && inView(w) && w.lit.nDotL > 0;
+          },
+          nDotL),
+      best(
+          all, "The light's marker: colour material, normals pointing inwards",
+          "Of the marker's vertices that the eye sees, the one nearest the middle of the marker on "
+          "the screen.",
+          [](const WorkedVertex &w) { return w.shape.sphere != nullptr && inView(w); },
+          [&](const WorkedVertex &w) {
+            return -std::hypot(w.window[0] - light[0], w.window[1] - light[1]);
+          }),
       best(all, "An axis cone, with the previous frame's specular",
-           axisSeen ? "Of the axes' vertices that the eye sees, the one with the most specular." : noAxisInView(all),
-           axisSeen ? axisInView : hiddenAxis, [](const WorkedVertex &w) { return w.lit.specularFactor; }),
+           axisSeen ? "Of the axes' vertices that the eye sees, the one with the most specular."
+                    : noAxisInView(all),
+           axisSeen ? axisInView : hiddenAxis,
+           [](const WorkedVertex &w) { return w.lit.specularFactor; }),
   };
 }
 

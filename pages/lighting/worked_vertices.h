@@ -20,8 +20,8 @@ struct SceneShape {
   Mat4 local;                   // what those calls multiply in
   const scene::Sphere *sphere;  // drawn inside out (GLU_INSIDE); or else
   const scene::Cone *cone;
-  const float *colour;          // through colour material; nullptr for the cones
-  int texture;                  // 0 or 1 for TEXTURE_FIRST or TEXTURE_SECOND; -1 untextured
+  const float *colour;  // through colour material; nullptr for the cones
+  int texture;          // 0 or 1 for TEXTURE_FIRST or TEXTURE_SECOND; -1 untextured
 };
 
 // A vertex of gluCylinder or gluSphere in the shape's own coordinates, computed in floats as
@@ -39,8 +39,8 @@ struct PixelModel {
   double weights[3];  // of its corners at the centre
   Vec4 colour;
   double s, t;
-  Vec3 filtered;      // the texture there, when the shape is textured
-  Vec4 fragment;      // the colour, modulated when textured
+  Vec3 filtered;  // the texture there, when the shape is textured
+  Vec4 fragment;  // the colour, modulated when textured
 };
 
 struct WorkedVertex {
@@ -60,12 +60,12 @@ struct WorkedVertex {
   int pixelX, pixelY;                           // the pixel whose square holds the vertex
   Vec4 pixel;                                   // the frame's, alpha 1
   double pixelDepth;
-  bool visible;                                 // the pixel's depth is the vertex's own
-  std::optional<PixelModel> model;              // when a triangle around the vertex covers the centre
-  double pixelDifference;                       // largest channel difference between handPixel and pixel
-  double modelShift;                            // from handPixel to the model (largest channel)
-  double modelDifference;                       // from the model to the pixel (largest channel)
-  double pixelTolerance;                        // modelShift + rasterTolerance: what pixelDifference may be
+  bool visible;                     // the pixel's depth is the vertex's own
+  std::optional<PixelModel> model;  // when a triangle around the vertex covers the centre
+  double pixelDifference;           // largest channel difference between handPixel and pixel
+  double modelShift;                // from handPixel to the model (largest channel)
+  double modelDifference;           // from the model to the pixel (largest channel)
+  double pixelTolerance;            // modelShift + rasterTolerance: what pixelDifference may be
 };
 
 // Half a step of 8-bit rounding, and a step or two from llvmpipe's fixed-point interpolation

@@ -13,7 +13,8 @@ GLUI *createControlPanel(int mainWindow, float *rotation, float *zoom, float spi
     ball->set_spin(spin);
   }
   panel->add_column(false);
-  if (GLUI_Translation *zoomControl = panel->add_translation("Zoom", GLUI_TRANSLATION_Z, zoom, -1)) {
+  if (GLUI_Translation *zoomControl =
+          panel->add_translation("Zoom", GLUI_TRANSLATION_Z, zoom, -1)) {
     zoomControl->set_speed(zoomSpeed);
   }
   return panel;

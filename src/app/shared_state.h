@@ -13,4 +13,4 @@ extern float viewRotation[16];  // column-major, as glMultMatrixf takes it
 extern float sceneOffset[3];    // the frame translates by ([0], [1], -[2]); Zoom writes [2]
 extern float aspectRatio;       // viewport width / height
 extern float lightPosition[4];
-extern BmpImage sharedImage;    // the one record both image files pass through
+extern BmpImage sharedImage;  // the one record both image files pass through

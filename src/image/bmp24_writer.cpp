@@ -15,7 +15,8 @@ uint32_t rowBytes(int width) { return (3u * width + 3u) / 4u * 4u; }
 
 void appendHeader(Bytes &out, const Header &h, size_t gapBytes, size_t pixelBytes) {
   const uint32_t offset = static_cast<uint32_t>(54 + gapBytes);
-  out.insert(out.end(), {static_cast<uint8_t>(h.signature[0]), static_cast<uint8_t>(h.signature[1])});
+  out.insert(out.end(),
+             {static_cast<uint8_t>(h.signature[0]), static_cast<uint8_t>(h.signature[1])});
   putLe(out, h.fileSize ? h.fileSize : offset + static_cast<uint32_t>(pixelBytes), 4);
   putLe(out, 0, 4);  // both reserved words
   putLe(out, h.dataOffset ? h.dataOffset : offset, 4);

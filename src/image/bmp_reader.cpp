@@ -179,7 +179,8 @@ uint8_t *pixelBuffer(uint8_t *held, int64_t heldBytes, int64_t bytes) {
 
 // The record's buffer holds rows × cols pixels, the count it was allocated for.
 BmpImage::~BmpImage() {
-  if (pixels) freePixelBuffer(pixels, static_cast<size_t>(std::max<int64_t>(pixelBytes(rows, cols), 0)));
+  if (pixels)
+    freePixelBuffer(pixels, static_cast<size_t>(std::max<int64_t>(pixelBytes(rows, cols), 0)));
 }
 
 bool BmpImage::loadBmp(const char *path) {
@@ -206,7 +207,7 @@ bool BmpImage::loadBmp(const char *path) {
 
   if (bitsPerPixel != 24) {
     std::printf("A image nao e de 24 bits por pixel!\n");
-      closeBmpFile();
+    closeBmpFile();
     return false;
   }
 
@@ -215,7 +216,7 @@ bool BmpImage::loadBmp(const char *path) {
   cols = width;
   if (!pixels) {
     std::printf("Erro a reservar memoria!");
-      closeBmpFile();
+    closeBmpFile();
     return false;
   }
 

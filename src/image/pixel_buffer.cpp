@@ -34,11 +34,13 @@ size_t mappedLength(size_t bytes) { return hugePageUp(bytes); }
 // huge-page boundary and after the buffer's last huge page.
 uint8_t *newAlignedBuffer(size_t bytes) {
   const size_t length = mappedLength(bytes);
-  void *mapped = mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void *mapped =
+      mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const uintptr_t raw = reinterpret_cast<uintptr_t>(mapped), start = hugePageUp(raw);
   if (start > raw) munmap(mapped, start - raw);
-  if (raw + hugePage > start) munmap(reinterpret_cast<void *>(start + length), raw + hugePage - start);
+  if (raw + hugePage > start)
+    munmap(reinterpret_cast<void *>(start + length), raw + hugePage - start);
   madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
   return reinterpret_cast<uint8_t *>(start);
 }

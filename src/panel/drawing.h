@@ -26,9 +26,9 @@ static_assert(ballRadius <= controlSize / 2 - bevel, "the sphere must fit inside
 
 // Height of a column of `controls` controls, label lines included, without the margins.
 constexpr int columnHeight(int controls) {
-  return controls == 0 ? 0
-                       : controls * (controlSize + labelGap + labelHeight) +
-                             (controls - 1) * controlGap;
+  return controls == 0
+             ? 0
+             : controls * (controlSize + labelGap + labelHeight) + (controls - 1) * controlGap;
 }
 
 // Height of a panel whose tallest column holds `controls` controls.

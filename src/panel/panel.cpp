@@ -185,8 +185,10 @@ void Panel::valueChanged(const Control &control) {
   if (ownMotion && glutGetWindow() != window_) glutSetWindow(window_);
   redisplayMainWindow();
   if (!control.showsValue()) return;
-  if (ownMotion) redrawOwed_ = true;
-  else glutPostWindowRedisplay(window_);
+  if (ownMotion)
+    redrawOwed_ = true;
+  else
+    glutPostWindowRedisplay(window_);
 }
 
 void Panel::postOwedRedrawWhenDue() {

@@ -135,8 +135,10 @@ void RotationControl::drawSphere() const {
     }
   }
   // Without a list to spare the sphere is still drawn, the slow way.
-  if (sphereList_ != 0) glCallList(sphereList_);
-  else patternedSphere();
+  if (sphereList_ != 0)
+    glCallList(sphereList_);
+  else
+    patternedSphere();
 }
 
 }  // namespace glui_detail

@@ -110,8 +110,8 @@ GLUI *GLUI_Master_Object::create_glui_subwindow(int parent_window, long flags) {
     return nullptr;
   }
   auto &panels = toolkit().panels;
-  panels.push_back(std::make_unique<glui_detail::Panel>(
-      parent_window, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)));
+  panels.push_back(std::make_unique<glui_detail::Panel>(parent_window, glutGet(GLUT_WINDOW_WIDTH),
+                                                        glutGet(GLUT_WINDOW_HEIGHT)));
   return panels.back().get();
 }
 

@@ -37,7 +37,8 @@ void TranslationControl::draw(const DrawContext &context) const {
   const int left = r.x + (r.width - arrowWidth) / 2;
   const int shift = context.pressed ? 1 : 0;  // a pressed box's face sinks by a pixel
   const int middle = r.y + r.height / 2;
-  drawArrow({left + shift, middle - 4 - arrowHeight + shift, arrowWidth, arrowHeight}, true, arrowColour);
+  drawArrow({left + shift, middle - 4 - arrowHeight + shift, arrowWidth, arrowHeight}, true,
+            arrowColour);
   drawArrow({left + shift, middle + 4 + shift, arrowWidth, arrowHeight}, false, arrowColour);
 }
 

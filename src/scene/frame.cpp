@@ -64,28 +64,36 @@ void display() {
   // The marker's normals point inwards, towards the light at its centre.
   glColor3fv(scene::markerColour);
   gluQuadricOrientation(quadric, GLU_INSIDE);
+  // clang-format off
   glPushMatrix();
     glTranslated(scene::lightX, scene::lightY, scene::lightZ);
     drawSphere(quadric, scene::lightMarker);
   glPopMatrix();
+  // clang-format on
   gluQuadricOrientation(quadric, GLU_OUTSIDE);
 
   glColor3fv(scene::xAxisColour);
+  // clang-format off
   glPushMatrix();
     rotate(scene::alongXAxis);
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
+  // clang-format on
 
   glColor3fv(scene::yAxisColour);
+  // clang-format off
   glPushMatrix();
     rotate(scene::alongYAxis);
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
+  // clang-format on
 
   glColor3fv(scene::zAxisColour);
+  // clang-format off
   glPushMatrix();
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
+  // clang-format on
 
   glDisable(GL_COLOR_MATERIAL);
 
@@ -94,6 +102,7 @@ void display() {
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, scene::coneDiffuse);
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, scene::coneAmbient);
 
+  // clang-format off
   glPushMatrix();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, TEXTURE_FIRST);
@@ -101,6 +110,7 @@ void display() {
     glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);
     drawCone(quadric, scene::outerCone);
   glPopMatrix();
+  // clang-format on
   glDisable(GL_TEXTURE_2D);
 
   gluDeleteQuadric(quadric);

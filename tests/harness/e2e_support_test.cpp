@@ -112,7 +112,8 @@ TEST_F(ProbeWindow, DragHoldsTheModifierFromPressToRelease) {
     EXPECT_TRUE(probe.waitForLine(equals("up 0 150 120 " + shown), e2e::kWaitBound, from));
   }
   const size_t from = probe.lines().size();
-  e2e::drag(where.x + 100, where.y + 100, where.x + 120, where.y + 100, 2);  // no modifier left held
+  e2e::drag(where.x + 100, where.y + 100, where.x + 120, where.y + 100,
+            2);  // no modifier left held
   EXPECT_TRUE(probe.waitForLine(equals("up 0 120 100 none"), e2e::kWaitBound, from));
 }
 

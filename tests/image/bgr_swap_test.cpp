@@ -23,7 +23,8 @@ TEST(SwapRedAndBlue, SameAsPixelByPixel) {
     for (size_t count = 0; count <= 100; ++count) {
       std::vector<uint8_t> bytes = patterned(offset + 3 * count + 16);
       std::vector<uint8_t> expected = bytes;
-      for (size_t i = 0; i < count; ++i) std::swap(expected[offset + 3 * i], expected[offset + 3 * i + 2]);
+      for (size_t i = 0; i < count; ++i)
+        std::swap(expected[offset + 3 * i], expected[offset + 3 * i + 2]);
       swapRedAndBlue(bytes.data() + offset, count);
       ASSERT_EQ(bytes, expected) << "offset " << offset << ", " << count << " pixels";
     }

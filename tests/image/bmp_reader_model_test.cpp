@@ -108,8 +108,7 @@ TEST(BmpModel, ManyBlocksOfPaddedRows) {
   const size_t rowBytes = 3 * width + width % 4, perBlock = kReaderBlock / rowBytes * rowBytes;
   std::vector<size_t> cuts = {54, 55, 54 + 302, 54 + 303, 54 + 304, whole.size() - 1, whole.size()};
   for (size_t block = 1; block <= 3; ++block)
-    for (long delta : {-305L, -1L, 0L, 1L, 2L, 303L})
-      cuts.push_back(54 + block * perBlock + delta);
+    for (long delta : {-305L, -1L, 0L, 1L, 2L, 303L}) cuts.push_back(54 + block * perBlock + delta);
   for (size_t keep : cuts) expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), "blocks");
 }
 
@@ -127,9 +126,9 @@ TEST(BmpModel, WidePaddedRows) {
 // Rows without padding are read block by block straight into the buffer.
 TEST(BmpModel, UnpaddedRowsCut) {
   const Bytes whole = bmp::encode(bmp::standardFile(256, 300));  // 230400 bytes: 2 blocks
-  for (size_t keep : std::initializer_list<size_t>{54, 55, 56, 57, 54 + 768 * 10 + 2, 54 + kReaderBlock - 1,
-                                                  54 + kReaderBlock, 54 + kReaderBlock + 1,
-                                                  whole.size() - 1, whole.size()})
+  for (size_t keep : std::initializer_list<size_t>{
+           54, 55, 56, 57, 54 + 768 * 10 + 2, 54 + kReaderBlock - 1, 54 + kReaderBlock,
+           54 + kReaderBlock + 1, whole.size() - 1, whole.size()})
     expectSameAsModel(Bytes(whole.begin(), whole.begin() + keep), "unpadded");
 }
 

@@ -70,18 +70,22 @@ void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 Source named(const char *name) { return {Source::FileBytes, bmp::namedFile(name).bytes()}; }
 
 Expect image(int width, int height, const char *signature = "BM", int headerSize = 40) {
-  return {true, Record::Image, height, width, bmp::bufferRows(width, height),
+  return {true,
+          Record::Image,
+          height,
+          width,
+          bmp::bufferRows(width, height),
           headerLines(signature, headerSize, height, width)};
 }
 
 Expect noBuffer(int width, int height) {
-  return {false, Record::NoBuffer, height, width, {},
-          headerLines("BM", 40, height, width) + kNoMemory};
+  return {
+      false, Record::NoBuffer, height, width, {}, headerLines("BM", 40, height, width) + kNoMemory};
 }
 
 Expect allFF(int width, int height, size_t bytes) {
-  return {true, Record::Image, height, width, Bytes(bytes, 0xFF),
-          headerLines("BM", 40, height, width)};
+  return {true,  Record::Image,      height,
+          width, Bytes(bytes, 0xFF), headerLines("BM", 40, height, width)};
 }
 
 // A standard file of testColour pixels cut to `keep` bytes: each byte of the buffer that
@@ -111,13 +115,16 @@ const Case kCases[] = {
     {"Width17", named("width17"), image(17, 2)},
     {"SignatureNotChecked", named("signature_xy_one_row"), image(2, 1, "XY")},
     {"SignatureNotCheckedTwoRows", named("signature_xy"), image(2, 2, "XY")},
-    {"SignatureWithZeroByte", named("signature_zero_byte"),
+    {"SignatureWithZeroByte",
+     named("signature_zero_byte"),
      {true, Record::Image, 1, 1, bmp::bufferRows(1, 1),
       std::string("Cabecalho:\0M\n", 13) + "headersize:40  rows=1  cols=1\n"}},
     {"CompressionNotChecked", named("compression_1"), image(2, 2)},
-    {"PaletteFile8Bit", named("palette_8bit"),
+    {"PaletteFile8Bit",
+     named("palette_8bit"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 4) + kNot24Bits}},
-    {"File32Bit", named("truecolour_32bit"),
+    {"File32Bit",
+     named("truecolour_32bit"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, 2, 2) + kNot24Bits}},
     {"MissingFile", {Source::Missing, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
     {"Directory", {Source::Directory, {}}, {false, Record::Untouched, 0, 0, {}, ""}},
@@ -128,10 +135,16 @@ const Case kCases[] = {
     {"DataOffsetBelowHeader", named("offset_below_header"), image(3, 2)},
     {"DataOffsetPastEnd", named("offset_past_end"), allFF(3, 2, 18)},
     // Bytes past the end of the file read as 0xFF.
-    {"EmptyFile", named("empty"),
-     {false, Record::Untouched, 0, 0, {},
+    {"EmptyFile",
+     named("empty"),
+     {false,
+      Record::Untouched,
+      0,
+      0,
+      {},
       "Cabecalho:\xff\xff\nheadersize:-1  rows=-1  cols=-1\n" + kNot24Bits}},
-    {"CutInHeaderBeforeBitsPerPixel", named("cut_in_header"),
+    {"CutInHeaderBeforeBitsPerPixel",
+     named("cut_in_header"),
      {false, Record::Untouched, 0, 0, {}, headerLines("BM", 40, -1, -65534) + kNot24Bits}},
     {"CutRightAfterBitsPerPixel", named("cut_after_bits"), allFF(2, 2, 12)},
     // Red of the third pixel and the whole second row are past the end.
@@ -356,8 +369,8 @@ TEST(BmpPermissions, ReadOnlyFileLoadsForOrdinaryUser) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (ordinaryUser && (setgroups(0, nullptr) != 0 || setgid(ordinaryGroup) != 0 ||
-                         setuid(*ordinaryUser) != 0))
+    if (ordinaryUser &&
+        (setgroups(0, nullptr) != 0 || setgid(ordinaryGroup) != 0 || setuid(*ordinaryUser) != 0))
       _exit(10);
     if (access(path.c_str(), W_OK) == 0) _exit(11);  // still allowed to write: not the case
     BmpImage record;

@@ -12,7 +12,9 @@ struct Picture {
   int width, height;
   std::vector<uint8_t> rgb;
   const uint8_t *at(int x, int y) const { return &rgb[3 * (size_t(y) * width + x)]; }
-  bool white(int x, int y) const { return at(x, y)[0] == 255 && at(x, y)[1] == 255 && at(x, y)[2] == 255; }
+  bool white(int x, int y) const {
+    return at(x, y)[0] == 255 && at(x, y)[1] == 255 && at(x, y)[2] == 255;
+  }
   int brightness(int x, int y) const { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2]; }
 };
 
@@ -23,8 +25,9 @@ Picture load(const char *name) {
   captureStdout([&] { loaded = record.loadBmp(path.c_str()); });
   EXPECT_TRUE(loaded) << path;
   if (!loaded) return {0, 0, {}};
-  return {record.cols, record.rows,
-          std::vector<uint8_t>(record.pixels, record.pixels + size_t{3} * record.rows * record.cols)};
+  return {
+      record.cols, record.rows,
+      std::vector<uint8_t>(record.pixels, record.pixels + size_t{3} * record.rows * record.cols)};
 }
 
 bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -67,14 +70,15 @@ TEST_P(DefaultTexture, ArrowPointsToTopRow) {
   for (int y = widest + 1; y <= highest; ++y) EXPECT_LE(whiteInRow[y], whiteInRow[y - 1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DefaultTexture, ::testing::Values("zorv.bmp", "mandril.bmp"),
-                         [](const auto &info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, DefaultTexture, ::testing::Values("zorv.bmp", "mandril.bmp"), [](const auto &info) {
+      return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 TEST(DefaultTextures, AreDifferentPictures) {
   const Picture zorv = load("zorv.bmp"), mandril = load("mandril.bmp");
-  EXPECT_TRUE(zorv.width != mandril.width || zorv.height != mandril.height || zorv.rgb != mandril.rgb);
+  EXPECT_TRUE(zorv.width != mandril.width || zorv.height != mandril.height ||
+              zorv.rgb != mandril.rgb);
   // Warm against cool: the bottom row of one is red, of the other blue.
   EXPECT_GT(zorv.at(0, 0)[0], zorv.at(0, 0)[2] + 100);
   EXPECT_GT(mandril.at(0, 0)[2], mandril.at(0, 0)[0] + 100);

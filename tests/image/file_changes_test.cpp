@@ -60,7 +60,8 @@ protected:
   }
 
   Bytes prefix(uint64_t bytes) const {
-    return Bytes(whole.begin(), whole.begin() + static_cast<long>(std::min<uint64_t>(bytes, whole.size())));
+    return Bytes(whole.begin(),
+                 whole.begin() + static_cast<long>(std::min<uint64_t>(bytes, whole.size())));
   }
 
   // The model's outcome for the first `bytes` bytes of the file.
@@ -99,7 +100,8 @@ protected:
     EXPECT_EQ(actual.rows, model.rows);
     EXPECT_EQ(actual.cols, model.cols);
     ASSERT_EQ(actual.pixels.size(), model.pixels.size());
-    const auto differ = std::mismatch(actual.pixels.begin(), actual.pixels.end(), model.pixels.begin());
+    const auto differ =
+        std::mismatch(actual.pixels.begin(), actual.pixels.end(), model.pixels.begin());
     if (differ.first != actual.pixels.end())
       ADD_FAILURE() << "pixel byte " << differ.first - actual.pixels.begin() << " is "
                     << int{*differ.first} << ", the model gives " << int{*differ.second};
@@ -111,7 +113,8 @@ protected:
     SCOPED_TRACE("cut to " + std::to_string(length) + " at read " + std::to_string(index));
     bmp::writeFile(path, whole);
     watched::WatchedReads reads(path);
-    reads.changeAt(index, false, [&] { ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(length)), 0); });
+    reads.changeAt(index, false,
+                   [&] { ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(length)), 0); });
     const Outcome actual = load();
     ASSERT_TRUE(reads.changedAt()) << "the load made no read " << index;
     expectOutcome(actual, expected(std::max(length, *reads.changedAt())));
@@ -128,8 +131,8 @@ TEST_P(FileChanges, CutAtEachRead) {
   const std::vector<watched::Read> reads = readsOf(whole);
   for (size_t index : someOf(reads.size())) {
     const uint64_t at = reads[index].offset, size = whole.size();
-    std::set<uint64_t> lengths = {0, size / 2, at, at + 1, at + 4, at + reads[index].asked / 2 + 1,
-                                  size - 12, size - 1};
+    std::set<uint64_t> lengths = {
+        0, size / 2, at, at + 1, at + 4, at + reads[index].asked / 2 + 1, size - 12, size - 1};
     for (uint64_t length : lengths)
       if (length < size) cutAt(index, length);
   }
@@ -159,7 +162,8 @@ TEST_P(FileChanges, GrowsAfterAShortReadAndAfterTheEnd) {
   ASSERT_GE(reads.size(), 2u);
   ASSERT_EQ(reads.back().got, 0) << "the reader stopped before it found the end";
   for (size_t index = 0; index < reads.size(); ++index) {
-    if (index + 1 < reads.size() && static_cast<size_t>(reads[index].got) == reads[index].asked) continue;
+    if (index + 1 < reads.size() && static_cast<size_t>(reads[index].got) == reads[index].asked)
+      continue;
     SCOPED_TRACE("grows after read " + std::to_string(index));
     bmp::writeFile(path, prefix(cut));
     watched::WatchedReads watchedReads(path);
@@ -198,8 +202,9 @@ TEST_P(FileChanges, ReadsInterruptedShortOrFailing) {
     watched::Fault fault;
     const char *name;
   };
-  for (const Kind kind : {Kind{watched::Fault::Interrupted, "interrupted"}, Kind{watched::Fault::Short, "short"},
-                          Kind{watched::Fault::Error, "failing"}})
+  for (const Kind kind :
+       {Kind{watched::Fault::Interrupted, "interrupted"}, Kind{watched::Fault::Short, "short"},
+        Kind{watched::Fault::Error, "failing"}})
     for (size_t index : someOf(reads.size())) {
       SCOPED_TRACE(std::string(kind.name) + " read " + std::to_string(index));
       bmp::writeFile(path, whole);
@@ -207,7 +212,8 @@ TEST_P(FileChanges, ReadsInterruptedShortOrFailing) {
       watchedReads.faultAt(index, kind.fault);
       const Outcome actual = load();
       ASSERT_GT(watchedReads.reads().size(), index);
-      expectOutcome(actual, expected(kind.fault == watched::Fault::Error ? reads[index].offset : whole.size()));
+      expectOutcome(actual, expected(kind.fault == watched::Fault::Error ? reads[index].offset
+                                                                         : whole.size()));
     }
 }
 

@@ -47,7 +47,8 @@ TextureState textureImage(GLuint name) {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &state.height);
   state.rgb.resize(size_t{3} * state.width * state.height);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  if (!state.rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, state.rgb.data());
+  if (!state.rgb.empty())
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, state.rgb.data());
   return state;
 }
 
@@ -150,7 +151,7 @@ TEST_F(TextureTest, SizeBeyondLimitsIsNotUploaded) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   const struct {
     int32_t cols, rows;
-  } sizes[] = {{INT32_MAX, 1}, {1, INT32_MAX}, {largest + 1, 1}, {1, largest + 1},
+  } sizes[] = {{INT32_MAX, 1}, {1, INT32_MAX}, {largest + 1, 1},      {1, largest + 1},
                {-3, 2},        {2, -256},      {INT32_MIN, INT32_MIN}};
   for (const auto &size : sizes) {
     SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
@@ -189,9 +190,9 @@ TEST_F(TextureTest, LargestSizeIsUploaded) {
 // The four situations of the two image files in the working directory.
 struct SceneFiles {
   const char *name;
-  const char *zorv;     // "good", "8bit" or nullptr (missing)
+  const char *zorv;  // "good", "8bit" or nullptr (missing)
   const char *mandril;
-  int firstWidth;       // what texture 1 and texture 2 end up holding: 3 = zorv, 5 = mandril
+  int firstWidth;  // what texture 1 and texture 2 end up holding: 3 = zorv, 5 = mandril
   int secondWidth;
 };
 
@@ -232,21 +233,21 @@ TEST_P(SceneTexturesTest, TexturesHoldWhatTheRecordHeld) {
 
   std::string expectedText;
   if (c.zorv) expectedText += "Cabecalho:BM\nheadersize:40  rows=2  cols=3\n";
-  if (c.zorv && std::string(c.zorv) == "8bit") expectedText += "A image nao e de 24 bits por pixel!\n";
+  if (c.zorv && std::string(c.zorv) == "8bit")
+    expectedText += "A image nao e de 24 bits por pixel!\n";
   if (c.mandril) expectedText += "Cabecalho:BM\nheadersize:40  rows=4  cols=5\n";
   if (c.mandril && std::string(c.mandril) == "8bit")
     expectedText += "A image nao e de 24 bits por pixel!\n";
   EXPECT_EQ(text, expectedText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SceneTexturesTest,
-    ::testing::Values(SceneFiles{"BothValid", "good", "good", 3, 5},
-                      SceneFiles{"FirstMissing", nullptr, "good", 0, 5},
-                      SceneFiles{"FirstNot24Bit", "8bit", "good", 0, 5},
-                      SceneFiles{"SecondMissing", "good", nullptr, 3, 3},
-                      SceneFiles{"SecondNot24Bit", "good", "8bit", 3, 3},
-                      SceneFiles{"BothMissing", nullptr, nullptr, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SceneTexturesTest,
+                         ::testing::Values(SceneFiles{"BothValid", "good", "good", 3, 5},
+                                           SceneFiles{"FirstMissing", nullptr, "good", 0, 5},
+                                           SceneFiles{"FirstNot24Bit", "8bit", "good", 0, 5},
+                                           SceneFiles{"SecondMissing", "good", nullptr, 3, 3},
+                                           SceneFiles{"SecondNot24Bit", "good", "8bit", 3, 3},
+                                           SceneFiles{"BothMissing", nullptr, nullptr, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

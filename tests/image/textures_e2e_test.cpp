@@ -66,7 +66,8 @@ protected:
   void TearDown() override {
     if (HasFailure() && frame.width > 0) {
       const std::string name = std::string("textures-e2e-") +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               ".png";
       if (const auto png = e2e::keepPicture(frame, name))
         std::fprintf(stderr, "the frame looked at: %s\n", png->c_str());
     }
@@ -126,13 +127,22 @@ protected:
         if (std::hypot(at.x - marker.x, at.y - marker.y) < 20) continue;
         const e2e::Image::Pixel p = pixelAt(at);
         char text[64];
-        std::snprintf(text, sizeof text, " %g/%g@%.0f,%.0f:%d,%d,%d", degrees, z, at.x, at.y, p.r, p.g, p.b);
+        std::snprintf(text, sizeof text, " %g/%g@%.0f,%.0f:%d,%d,%d", degrees, z, at.x, at.y, p.r,
+                      p.g, p.b);
         side.seen += text;
         switch (schemeOf(p)) {
-          case Scheme::Grey: ++side.grey; continue;
-          case Scheme::Other: ++side.other; continue;
-          case Scheme::Warm: ++side.warm; break;
-          case Scheme::Cool: ++side.cool; break;
+          case Scheme::Grey:
+            ++side.grey;
+            continue;
+          case Scheme::Other:
+            ++side.other;
+            continue;
+          case Scheme::Warm:
+            ++side.warm;
+            break;
+          case Scheme::Cool:
+            ++side.cool;
+            break;
         }
         (z < 5 ? side.nearBase : side.nearEnd).push_back(gradientOf(p));
       }
@@ -147,8 +157,8 @@ protected:
     std::vector<e2e::Image::Pixel> pixels;
     for (int y = static_cast<int>(centre.y - radius); y <= centre.y + radius; ++y)
       for (int x = static_cast<int>(centre.x - radius); x <= centre.x + radius; ++x)
-        if (std::hypot(x - centre.x, y - centre.y) < radius && x >= 0 && y >= 0 && x < frame.width &&
-            y < frame.height)
+        if (std::hypot(x - centre.x, y - centre.y) < radius && x >= 0 && y >= 0 &&
+            x < frame.width && y < frame.height)
           pixels.push_back(frame.at(x, y));
     return pixels;
   }
@@ -195,8 +205,9 @@ TEST_F(Textures, DefaultTexturesShowUprightOnBothCones) {
   EXPECT_LT(inner.bottom, inner.top / 4) << "zorv.bmp's bottom shows at the inner cone's end";
 
   ASSERT_NO_FATAL_FAILURE(endWithEscape());
-  EXPECT_EQ(process->lines(), (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=256  cols=256",
-                                                        "Cabecalho:BM", "headersize:40  rows=256  cols=512"}));
+  EXPECT_EQ(process->lines(),
+            (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=256  cols=256",
+                                      "Cabecalho:BM", "headersize:40  rows=256  cols=512"}));
 }
 
 // The second load fails and leaves the record holding zorv.bmp, which then becomes the
@@ -213,7 +224,8 @@ TEST_F(Textures, WithoutMandrilBothConesShowZorv) {
   EXPECT_GE(innerConeEnd().top, 20) << "the inner cone does not show zorv.bmp's top";
 
   ASSERT_NO_FATAL_FAILURE(endWithEscape());
-  EXPECT_EQ(process->lines(), (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=256  cols=256"}));
+  EXPECT_EQ(process->lines(),
+            (std::vector<std::string>{"Cabecalho:BM", "headersize:40  rows=256  cols=256"}));
 }
 
 // Both textures are 0 × 0 images: the cones show their grey material alone.

@@ -105,7 +105,8 @@ ssize_t watchedPread(const char *name, int fd, void *buffer, size_t count, off_t
 void *watchedMmap(const char *name, void *address, size_t length, int protection, int flags, int fd,
                   off_t offset) {
   static const MmapFunction mmap = watched::real<MmapFunction>(name);
-  if (!current || !current->watches(fd)) return mmap(address, length, protection, flags, fd, offset);
+  if (!current || !current->watches(fd))
+    return mmap(address, length, protection, flags, fd, offset);
   return current->onMap(static_cast<uint64_t>(offset), length,
                         [&] { return mmap(address, length, protection, flags, fd, offset); });
 }

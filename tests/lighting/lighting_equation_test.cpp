@@ -17,14 +17,17 @@ Vec4 four(const float (&v)[4]) { return {v[0], v[1], v[2], v[3]}; }
 
 // Light 0 as the viewer sets it, standing at `position` in eye coordinates.
 lighting::PositionalLight sceneLight(const Vec3 &position) {
-  return {four(scene::lightAmbient), four(scene::lightDiffuse), four(scene::lightSpecular),
-          position, scene::constantAttenuation, scene::linearAttenuation,
-          scene::quadraticAttenuation};
+  return {
+      four(scene::lightAmbient),  four(scene::lightDiffuse), four(scene::lightSpecular), position,
+      scene::constantAttenuation, scene::linearAttenuation,  scene::quadraticAttenuation};
 }
 
 lighting::Material coneMaterial() {
-  return {{0, 0, 0, 1}, four(scene::coneAmbient), four(scene::coneDiffuse),
-          four(scene::coneSpecular), scene::coneShininess};
+  return {{0, 0, 0, 1},
+          four(scene::coneAmbient),
+          four(scene::coneDiffuse),
+          four(scene::coneSpecular),
+          scene::coneShininess};
 }
 
 Vec4 modelAmbient() { return four(scene::modelAmbient); }
@@ -81,8 +84,8 @@ TEST(LightingEquation, NoSpecularWhereTheLightDoesNotReachEvenWithTheHalfVectorI
   // The light just behind the surface's plane: N·L < 0, while h, bent towards the eye along
   // +z, still has N·h > 0.
   const lighting::EyeVertex vertex{{0, 0, 0}, {0, 0, 1}, false};
-  const lighting::LitVertex lit = lighting::light(vertex, coneMaterial(),
-                                                  sceneLight({3.0, 0, -0.3}), modelAmbient());
+  const lighting::LitVertex lit =
+      lighting::light(vertex, coneMaterial(), sceneLight({3.0, 0, -0.3}), modelAmbient());
   EXPECT_LT(lit.nDotL, 0.0);
   EXPECT_GT(lit.nDotH, 0.0);
   EXPECT_EQ(lit.specularFactor, 0.0);
@@ -124,11 +127,11 @@ TEST(LinearFilter, WeighsTheFourNearestTexelCentresAndRepeatsAtTheEdges) {
     Vec3 expected;
   };
   const Case cases[] = {
-      {0.125, 0.25, {0.0, 0.0, 1.0}},               // on texel (0, 0)'s centre
-      {0.375, 0.75, {1.0 / 3, 1.0, 0.0}},           // on texel (1, 1)'s centre
-      {0.25, 0.25, {1.0 / 6, 0.0, 0.5}},            // half way between (0, 0) and (1, 0)
-      {0.0, 0.25, {0.5, 0.0, 0.5}},                 // s = 0: half the last column, repeated
-      {0.125, 1.0, {0.0, 0.5, 0.5}},                // t = 1: half the first row, repeated
+      {0.125, 0.25, {0.0, 0.0, 1.0}},      // on texel (0, 0)'s centre
+      {0.375, 0.75, {1.0 / 3, 1.0, 0.0}},  // on texel (1, 1)'s centre
+      {0.25, 0.25, {1.0 / 6, 0.0, 0.5}},   // half way between (0, 0) and (1, 0)
+      {0.0, 0.25, {0.5, 0.0, 0.5}},        // s = 0: half the last column, repeated
+      {0.125, 1.0, {0.0, 0.5, 0.5}},       // t = 1: half the first row, repeated
   };
   const lighting::TextureImage image = smallImage();
   for (const Case &c : cases) {

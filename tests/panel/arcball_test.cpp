@@ -21,10 +21,9 @@ void expectPureRotation(const float m[16]) {
       EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-5) << "columns " << i << ", " << j;
     }
   }
-  const double determinant =
-      at(m, 0, 0) * (at(m, 1, 1) * at(m, 2, 2) - at(m, 1, 2) * at(m, 2, 1)) -
-      at(m, 0, 1) * (at(m, 1, 0) * at(m, 2, 2) - at(m, 1, 2) * at(m, 2, 0)) +
-      at(m, 0, 2) * (at(m, 1, 0) * at(m, 2, 1) - at(m, 1, 1) * at(m, 2, 0));
+  const double determinant = at(m, 0, 0) * (at(m, 1, 1) * at(m, 2, 2) - at(m, 1, 2) * at(m, 2, 1)) -
+                             at(m, 0, 1) * (at(m, 1, 0) * at(m, 2, 2) - at(m, 1, 2) * at(m, 2, 0)) +
+                             at(m, 0, 2) * (at(m, 1, 0) * at(m, 2, 1) - at(m, 1, 1) * at(m, 2, 0));
   EXPECT_NEAR(determinant, 1.0, 1e-5);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(at(m, 3, i), 0.0f);
@@ -68,9 +67,9 @@ TEST(ArcballMatrix, ReadsNoRotationFromWhatIsNone) {
 
 struct DragCase {
   const char *name;
-  double toX, toY;     // pointer end, from the centre of a disc of radius 100 (y down)
-  int axis;            // the axis the turn goes about: 0 x, 1 y, 2 z
-  double sense;        // +1 anticlockwise about that axis seen from its tip, -1 clockwise
+  double toX, toY;  // pointer end, from the centre of a disc of radius 100 (y down)
+  int axis;         // the axis the turn goes about: 0 x, 1 y, 2 z
+  double sense;     // +1 anticlockwise about that axis seen from its tip, -1 clockwise
 };
 
 void PrintTo(const DragCase &c, std::ostream *os) { *os << c.name; }
@@ -172,8 +171,8 @@ TEST_F(TrackballTest, StartsFromTheRotationItIsGiven) {
   EXPECT_NEAR(turnAngle(turned.rotation()), kPi / 2, 1e-12);
   turned.move(60, 50, 10);
   // The new step acts after the start: a turn about screen y, then the quarter about z.
-  const Quaternion expected = followedBy(start, arcBetween(pointOnSphere(disc, 50, 50),
-                                                           pointOnSphere(disc, 60, 50)));
+  const Quaternion expected =
+      followedBy(start, arcBetween(pointOnSphere(disc, 50, 50), pointOnSphere(disc, 60, 50)));
   EXPECT_NEAR(turned.rotation().w, expected.w, 1e-12);
   EXPECT_NEAR(turned.rotation().y, expected.y, 1e-12);
   EXPECT_NEAR(turned.rotation().z, expected.z, 1e-12);

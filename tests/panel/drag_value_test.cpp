@@ -46,7 +46,8 @@ TEST(ZoomDrag, FiftyPixelsUpIsExactlyOneFromZero) {
 
 TEST(ZoomDrag, SuccessiveDragsAddUp) {
   float value = 0.0f;
-  for (int drag = 0; drag < 3; ++drag) value = DragValue(value, 300, stepPerPixel(kSpeed, {})).valueAt(250);
+  for (int drag = 0; drag < 3; ++drag)
+    value = DragValue(value, 300, stepPerPixel(kSpeed, {})).valueAt(250);
   EXPECT_FLOAT_EQ(value, 3.0f);
   value = DragValue(value, 300, stepPerPixel(kSpeed, {})).valueAt(400);
   EXPECT_FLOAT_EQ(value, 1.0f);

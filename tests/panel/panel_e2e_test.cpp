@@ -86,7 +86,8 @@ protected:
     const Point marker = inMainWindow();
     e2e::keyAt(marker.x, marker.y, "m");
     const auto isMarker = [](const std::string &l) { return startsWith(l, "key 109 "); };
-    ASSERT_TRUE(host_->waitForLine(isMarker, e2e::kWaitBound, before)) << "the host is not responding";
+    ASSERT_TRUE(host_->waitForLine(isMarker, e2e::kWaitBound, before))
+        << "the host is not responding";
     size_t at = before;
     const auto all = lines();
     while (at < all.size() && !isMarker(all[at])) ++at;
@@ -121,7 +122,8 @@ protected:
   size_t count(const std::string &prefix, size_t from = 0, size_t to = SIZE_MAX) {
     const auto all = lines();
     size_t n = 0;
-    for (size_t i = from; i < std::min(to, all.size()); ++i) n += startsWith(all[i], prefix) ? 1 : 0;
+    for (size_t i = from; i < std::min(to, all.size()); ++i)
+      n += startsWith(all[i], prefix) ? 1 : 0;
     return n;
   }
 
@@ -164,8 +166,10 @@ protected:
       const auto all = lines();
       int quietReports = 0;
       for (size_t i = from; i < all.size(); ++i) {
-        if (startsWith(all[i], "rotation")) quietReports = 0;
-        else if (startsWith(all[i], "idle ") && ++quietReports == 3) return true;
+        if (startsWith(all[i], "rotation"))
+          quietReports = 0;
+        else if (startsWith(all[i], "idle ") && ++quietReports == 3)
+          return true;
       }
       return false;
     });
@@ -184,9 +188,9 @@ TEST_F(PanelHost, StartsWithTheIdentityAndZero) {
   EXPECT_EQ(panelRect_.x - mainRect_.x, 0);
   EXPECT_EQ(panelRect_.y - mainRect_.y, 500 - kPanelHeight);
   EXPECT_EQ(panelRect_.width, 500);
-  EXPECT_EQ(count("reshape 500 500 viewport 0 " + str(kPanelHeight) + " 500 " +
-                  str(500 - kPanelHeight)),
-            1u);
+  EXPECT_EQ(
+      count("reshape 500 500 viewport 0 " + str(kPanelHeight) + " 500 " + str(500 - kPanelHeight)),
+      1u);
 }
 
 struct ZoomCase {
@@ -208,14 +212,11 @@ TEST_P(ZoomDrag, GivesTheStepForEveryPixelAboveThePress) {
   EXPECT_EQ(zoom(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ZoomDrag,
-                         testing::Values(ZoomCase{"plain", "", 50, 1.0f},
-                                         ZoomCase{"shift", "shift", 50, 100.0f},
-                                         ZoomCase{"ctrl", "ctrl", 50, 0.01f},
-                                         ZoomCase{"down", "", -25, -0.5f}),
-                         [](const testing::TestParamInfo<ZoomCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ZoomDrag,
+    testing::Values(ZoomCase{"plain", "", 50, 1.0f}, ZoomCase{"shift", "shift", 50, 100.0f},
+                    ZoomCase{"ctrl", "ctrl", 50, 0.01f}, ZoomCase{"down", "", -25, -0.5f}),
+    [](const testing::TestParamInfo<ZoomCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PanelHost, ZoomDragsAddUpAndOnlyVerticalTravelCounts) {
   const Point z = zoomCentre();
@@ -429,8 +430,7 @@ TEST_F(PanelHost, SpinTurnsTheMatrixOnEveryPassAndDrawsTheBallAtItsOwnPace) {
   }));
   const IdleReport &first = reports.front(), &last = reports.back();
   // One bounded count: the host goes on printing while the test reads.
-  EXPECT_EQ(count("rotation", first.line, last.line),
-            last.passes - first.passes)
+  EXPECT_EQ(count("rotation", first.line, last.line), last.passes - first.passes)
       << "a pass left the matrix as it was";
   const long elapsedMs = last.elapsedMs - first.elapsedMs;
   const unsigned long drawings = last.panelDrawings - first.panelDrawings;
@@ -495,13 +495,14 @@ TEST_P(SpinStop, EndsTheSpin) {
   EXPECT_EQ(count("rotation", from), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InThePanel, SpinStop,
-    testing::Values(Stopper{"leftPressOnBackground", Stopper::pressBackground},
-                    Stopper{"leftPressOnZoom", Stopper::pressZoom},
-                    Stopper{"leftPressOnBall", Stopper::pressBall},
-                    Stopper{"tabToZoom", Stopper::tabKey}),
-    [](const testing::TestParamInfo<Stopper> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(InThePanel, SpinStop,
+                         testing::Values(Stopper{"leftPressOnBackground", Stopper::pressBackground},
+                                         Stopper{"leftPressOnZoom", Stopper::pressZoom},
+                                         Stopper{"leftPressOnBall", Stopper::pressBall},
+                                         Stopper{"tabToZoom", Stopper::tabKey}),
+                         [](const testing::TestParamInfo<Stopper> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PanelHost, PressInTheMainWindowOrRightPressInThePanelDoesNotStopTheSpin) {
   flick();
@@ -559,8 +560,7 @@ TEST_P(MainWindowResize, PanelKeepsItsPlaceAndWidth) {
   const std::string expected = "reshape " + str(c.width) + " " + str(c.height) + " viewport 0 " +
                                str(kPanelHeight) + " " + str(c.width) + " " +
                                str(std::max(c.height - kPanelHeight, 0));
-  ASSERT_TRUE(host_->waitForLine([&](const std::string &l) { return l == expected; }))
-      << expected;
+  ASSERT_TRUE(host_->waitForLine([&](const std::string &l) { return l == expected; })) << expected;
   settle();
   const e2e::Rect mainNow = e2e::rootGeometry(main_);
   const e2e::Rect panelNow = e2e::rootGeometry(panelWindow_);

@@ -96,8 +96,8 @@ TEST_P(ViewportArea, LeavesThePanelsStripOutAndNeverGoesNegative) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ViewportArea,
-                         testing::Values(SizeCase{500, 500}, SizeCase{640, 300},
-                                         SizeCase{300, 81}, SizeCase{300, 80}, SizeCase{200, 30}),
+                         testing::Values(SizeCase{500, 500}, SizeCase{640, 300}, SizeCase{300, 81},
+                                         SizeCase{300, 80}, SizeCase{200, 30}),
                          [](const testing::TestParamInfo<SizeCase> &info) {
                            return std::to_string(info.param.width) + "by" +
                                   std::to_string(info.param.height);

@@ -85,8 +85,7 @@ const std::vector<Situation> situations = {
     file("DataOffsetPastEnd", withDataOffset(1u << 20)),
 };
 
-class BadFileAtStartup
-    : public ::testing::TestWithParam<std::tuple<std::string, Situation>> {
+class BadFileAtStartup : public ::testing::TestWithParam<std::tuple<std::string, Situation>> {
 protected:
   // The viewer's folder holds the project's two textures; one of them is then replaced.
   void replace(const std::string &badName, const Situation &situation) {
@@ -109,8 +108,8 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   if (situation.kind == Situation::Fifo && e2e::underWine())
     GTEST_SKIP() << "Windows has no FIFOs: Wine would hand the viewer the Unix FIFO as a file";
   ASSERT_NO_FATAL_FAILURE(replace(badName, situation));
-  const std::string expected =
-      bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) + bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
+  const std::string expected = bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) +
+                               bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
 
   e2e::Process process(e2e::viewerCommand(VIEWER_PATH), dir.path());
   const std::optional<e2e::ViewerWindows> viewer =
@@ -128,13 +127,13 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   EXPECT_EQ(process.output(), e2e::asPrinted(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFile, BadFileAtStartup,
-    ::testing::Combine(::testing::Values("zorv.bmp", "mandril.bmp"),
-                       ::testing::ValuesIn(situations)),
-    [](const ::testing::TestParamInfo<BadFileAtStartup::ParamType> &info) {
-      const std::string file = std::get<0>(info.param);
-      return file.substr(0, file.find('.')) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EachFile, BadFileAtStartup,
+                         ::testing::Combine(::testing::Values("zorv.bmp", "mandril.bmp"),
+                                            ::testing::ValuesIn(situations)),
+                         [](const ::testing::TestParamInfo<BadFileAtStartup::ParamType> &info) {
+                           const std::string file = std::get<0>(info.param);
+                           return file.substr(0, file.find('.')) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace

@@ -49,7 +49,8 @@ void setViewRotation(const std::array<float, 16> &m) {
 
 constexpr std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // 90° about the scene's z axis: x goes where y was.
-constexpr std::array<float, 16> quarterTurnAboutZ = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr std::array<float, 16> quarterTurnAboutZ = {0, 1, 0, 0, -1, 0, 0, 0,
+                                                     0, 0, 1, 0, 0,  0, 0, 1};
 
 class Frame : public ::testing::Test {
 protected:
@@ -144,7 +145,8 @@ TEST_F(Frame, AppliesThePanelsRotationInsideAndTheZoomOutside) {
     float zoom;
     std::array<float, 16> rotation;
   };
-  for (const Case &c : {Case{3.0f, quarterTurnAboutZ}, Case{-4.5f, identity}, Case{0.0f, quarterTurnAboutZ}}) {
+  for (const Case &c :
+       {Case{3.0f, quarterTurnAboutZ}, Case{-4.5f, identity}, Case{0.0f, quarterTurnAboutZ}}) {
     SCOPED_TRACE(c.zoom);
     sceneOffset[2] = c.zoom;
     setViewRotation(c.rotation);
@@ -152,7 +154,8 @@ TEST_F(Frame, AppliesThePanelsRotationInsideAndTheZoomOutside) {
     const Matrix view = matrix(GL_MODELVIEW_MATRIX);
     expectNear(times(view, {0, 0, 0, 1}), {0, 0, -25.0 - c.zoom, 1});
     const Vec4 xNow = times(view, {1, 0, 0, 0});
-    const Vec4 expected = times(unturned, c.rotation == identity ? Vec4{1, 0, 0, 0} : Vec4{0, 1, 0, 0});
+    const Vec4 expected =
+        times(unturned, c.rotation == identity ? Vec4{1, 0, 0, 0} : Vec4{0, 1, 0, 0});
     expectNear(xNow, expected);
   }
 }

@@ -25,21 +25,26 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::sameRows;
+using e2e::ViewerWindows;
 using viewer_test::project;
 using viewer_test::ScreenPoint;
 using viewer_test::View;
-using e2e::ViewerWindows;
-using e2e::sameRows;
 
 enum class Hue { Red, Green, Blue, Yellow, Black };
 
 const char *nameOf(Hue hue) {
   switch (hue) {
-    case Hue::Red: return "red";
-    case Hue::Green: return "green";
-    case Hue::Blue: return "blue";
-    case Hue::Yellow: return "yellow";
-    case Hue::Black: return "black";
+    case Hue::Red:
+      return "red";
+    case Hue::Green:
+      return "green";
+    case Hue::Blue:
+      return "blue";
+    case Hue::Yellow:
+      return "yellow";
+    case Hue::Black:
+      return "black";
   }
   return "?";
 }
@@ -48,11 +53,16 @@ const char *nameOf(Hue hue) {
 bool hasHue(e2e::Image::Pixel p, Hue hue) {
   const int r = p.r, g = p.g, b = p.b;
   switch (hue) {
-    case Hue::Red: return r >= 100 && 2 * g < r && 2 * b < r;
-    case Hue::Green: return g >= 100 && 2 * r < g && 2 * b < g;
-    case Hue::Blue: return b >= 100 && 2 * r < b && 2 * g < b;
-    case Hue::Yellow: return r >= 100 && g >= 100 && 2 * b < std::min(r, g);
-    case Hue::Black: return r <= 8 && g <= 8 && b <= 8;
+    case Hue::Red:
+      return r >= 100 && 2 * g < r && 2 * b < r;
+    case Hue::Green:
+      return g >= 100 && 2 * r < g && 2 * b < g;
+    case Hue::Blue:
+      return b >= 100 && 2 * r < b && 2 * g < b;
+    case Hue::Yellow:
+      return r >= 100 && g >= 100 && 2 * b < std::min(r, g);
+    case Hue::Black:
+      return r <= 8 && g <= 8 && b <= 8;
   }
   return false;
 }
@@ -94,7 +104,8 @@ protected:
   void TearDown() override {
     if (HasFailure() && viewer.main != 0) {
       const std::string name = std::string("viewer-e2e-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+                               testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               ".png";
       if (const auto png = e2e::keepPicture(e2e::grab(viewer.main), name))
         std::fprintf(stderr, "screenshot of the failure: %s\n", png->c_str());
     }
@@ -109,7 +120,8 @@ protected:
   void start(const std::vector<std::string> &command, const std::string &title) {
     process = std::make_unique<e2e::Process>(command, workingDir.empty() ? dir.path() : workingDir);
     const std::optional<ViewerWindows> found = e2e::waitForViewer(title);
-    ASSERT_TRUE(found) << "no window titled " << title << " with a panel that shows the ball and Zoom";
+    ASSERT_TRUE(found) << "no window titled " << title
+                       << " with a panel that shows the ball and Zoom";
     viewer = *found;
     view.panelHeight = viewer.panelRect.height;
     ASSERT_TRUE(e2e::waitUntil([&] { return missingLandmarks(grabScene(), view).empty(); }))
@@ -122,15 +134,17 @@ protected:
     std::string missing;
     for (const Landmark &mark : landmarks) {
       const ScreenPoint at = project(v, mark.x, mark.y, mark.z);
-      const bool inViewport = at.x >= 1 && at.y >= 1 && at.x < v.width - 1 && at.y < v.height - v.panelHeight - 1;
+      const bool inViewport =
+          at.x >= 1 && at.y >= 1 && at.x < v.width - 1 && at.y < v.height - v.panelHeight - 1;
       const e2e::Rect &panel = viewer.panelRect, &main = viewer.mainRect;
-      const bool underPanel = at.x < panel.x - main.x + panel.width + 1 && at.y >= panel.y - main.y - 1 &&
+      const bool underPanel = at.x < panel.x - main.x + panel.width + 1 &&
+                              at.y >= panel.y - main.y - 1 &&
                               at.y < panel.y - main.y + panel.height + 1;
       if (inViewport && !underPanel && !hueNear(image, at, mark.hue)) {
         const e2e::Image::Pixel p = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
-        missing += std::string(" ") + mark.what + " (" + nameOf(mark.hue) + " at " + std::to_string(at.x) + "," +
-                   std::to_string(at.y) + ": " + std::to_string(p.r) + "/" + std::to_string(p.g) + "/" +
-                   std::to_string(p.b) + ")";
+        missing += std::string(" ") + mark.what + " (" + nameOf(mark.hue) + " at " +
+                   std::to_string(at.x) + "," + std::to_string(at.y) + ": " + std::to_string(p.r) +
+                   "/" + std::to_string(p.g) + "/" + std::to_string(p.b) + ")";
       }
     }
     return missing;
@@ -158,7 +172,8 @@ protected:
 
   // Moves the pointer in a few steps, as a hand would, so the panel sees intermediate moves.
   void glide(int x0, int y0, int x1, int y1, int steps = 8) {
-    for (int i = 1; i <= steps; ++i) e2e::moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    for (int i = 1; i <= steps; ++i)
+      e2e::moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
   }
 
   e2e::TempFolder dir{"viewer-e2e"};
@@ -178,19 +193,22 @@ TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
   EXPECT_EQ(e2e::windowName(viewer.main), e2e::viewerTitle(VIEWER_PATH));
   EXPECT_EQ(e2e::childWindows(viewer.main).size(), 1u);
   EXPECT_EQ(viewer.panelRect.x, viewer.mainRect.x);
-  EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height, viewer.mainRect.y + viewer.mainRect.height);
+  EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height,
+            viewer.mainRect.y + viewer.mainRect.height);
   EXPECT_GE(viewer.panelRect.width, viewer.mainRect.width);
   EXPECT_GT(viewer.panelRect.height, 0);
   EXPECT_LT(viewer.panelRect.height, viewer.mainRect.height / 2);
   const e2e::PanelControls &controls = viewer.controls;
-  EXPECT_LT(controls.ball.x + controls.ball.width, controls.zoom.x) << "ball first, Zoom to its right";
+  EXPECT_LT(controls.ball.x + controls.ball.width, controls.zoom.x)
+      << "ball first, Zoom to its right";
 }
 
 // The title is argument 0 as the runtime passes it: not resolved, not shortened.
 TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
   if (e2e::underWine())
-    GTEST_SKIP() << "under Wine a program's argument 0 is the Windows path Wine makes of the program's "
-                    "Unix path, however it was passed";
+    GTEST_SKIP()
+        << "under Wine a program's argument 0 is the Windows path Wine makes of the program's "
+           "Unix path, however it was passed";
   fs::create_symlink(VIEWER_PATH, dir.file("my viewer"));
   ASSERT_NO_FATAL_FAILURE(start("./my viewer"));
   EXPECT_EQ(e2e::windowName(viewer.main), "./my viewer");
@@ -204,7 +222,8 @@ TEST_F(Viewer, FirstFrameShowsTheSceneFromAboveCentredOverThePanel) {
   const ScreenPoint origin = project(view, 0, 0, 0);
   EXPECT_NEAR(origin.x, 250.0, 1e-3);
   EXPECT_NEAR(origin.y, (500.0 - view.panelHeight) / 2, 1e-3);
-  const ScreenPoint x = project(view, 5, 0, 0), y = project(view, 0, 5, 0), z = project(view, 0, 0, 10.5);
+  const ScreenPoint x = project(view, 5, 0, 0), y = project(view, 0, 5, 0),
+                    z = project(view, 0, 0, 10.5);
   EXPECT_NEAR(y.x, origin.x, 1e-3);
   EXPECT_LT(y.y, origin.y - 50);
   EXPECT_GT(x.x, origin.x + 50);
@@ -214,7 +233,8 @@ TEST_F(Viewer, FirstFrameShowsTheSceneFromAboveCentredOverThePanel) {
 
   const e2e::Image frame = settledScene();
   EXPECT_EQ(missingLandmarks(frame, view), "");
-  for (const ScreenPoint corner : {ScreenPoint{3, 3}, ScreenPoint{496, 3}, ScreenPoint{3, sceneRows() - 4.0}})
+  for (const ScreenPoint corner :
+       {ScreenPoint{3, 3}, ScreenPoint{496, 3}, ScreenPoint{3, sceneRows() - 4.0}})
     EXPECT_TRUE(hueNear(frame, corner, Hue::Black)) << corner.x << "," << corner.y;
 }
 
@@ -240,7 +260,8 @@ TEST_F(Viewer, BallTurnsTheSceneAndAFlickKeepsItTurningUntilAPanelPress) {
 
   click(viewer.panelBackgroundX(), viewer.panelBackgroundY());
   const e2e::Image still = settledScene();
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(sameRows(grabScene(), still, sceneRows())) << "still turning after a panel press";
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(sameRows(grabScene(), still, sceneRows())) << "still turning after a panel press";
   EXPECT_FALSE(sameRows(still, unturned, sceneRows()));
 }
 
@@ -271,10 +292,14 @@ TEST_F(Viewer, ZoomDragMovesTheSceneAwayAndBackAlongTheViewAxis) {
     zoomed.zoom = 0.02f * static_cast<float>(step.pixelsUp);
     EXPECT_NEAR(project(zoomed, 0, 0, 0).x, centre.x, 1e-3);
     EXPECT_NEAR(project(zoomed, 0, 0, 0).y, centre.y, 1e-3);
-    if (step.pixelsUp > 0) EXPECT_LT(distanceFromCentre(zoomed), distanceFromCentre(base) - 10);
-    else EXPECT_GT(distanceFromCentre(zoomed), distanceFromCentre(base) + 10);
+    if (step.pixelsUp > 0)
+      EXPECT_LT(distanceFromCentre(zoomed), distanceFromCentre(base) - 10);
+    else
+      EXPECT_GT(distanceFromCentre(zoomed), distanceFromCentre(base) + 10);
     std::string missing;
-    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), zoomed)).empty(); })) << missing;
+    EXPECT_TRUE(e2e::waitUntil([&] {
+      return (missing = missingLandmarks(grabScene(), zoomed)).empty();
+    })) << missing;
     glide(x, y - step.pixelsUp, x, y);
   }
   EXPECT_TRUE(e2e::waitUntil([&] { return sameRows(grabScene(), unzoomed, sceneRows()); }))
@@ -300,7 +325,9 @@ TEST_F(Viewer, ResizingKeepsTheViewportAboveThePanelStripUndistorted) {
     view.height = size.height;
     viewer.mainRect = e2e::rootGeometry(viewer.main);
     std::string missing;
-    EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
+    EXPECT_TRUE(e2e::waitUntil([&] {
+      return (missing = missingLandmarks(grabScene(), view)).empty();
+    })) << missing;
     const e2e::Rect panelNow = e2e::rootGeometry(viewer.panel);
     EXPECT_EQ(panelNow.y - viewer.mainRect.y, panelAtStart.y - 200);
     EXPECT_EQ(panelNow.width, panelAtStart.width);
@@ -323,7 +350,9 @@ TEST_F(Viewer, AWindowLowerThanThePanelSurvivesWithNothingDrawn) {
   }
   ASSERT_TRUE(e2e::resize(viewer.main, 500, 500));
   std::string missing;
-  EXPECT_TRUE(e2e::waitUntil([&] { return (missing = missingLandmarks(grabScene(), view)).empty(); })) << missing;
+  EXPECT_TRUE(e2e::waitUntil([&] {
+    return (missing = missingLandmarks(grabScene(), view)).empty();
+  })) << missing;
 }
 
 // With two image files present the reader's header lines are on stdout, buffered in the
@@ -338,7 +367,7 @@ TEST_F(Viewer, EscapeInTheMainWindowEndsWithStatusZeroAndFlushedOutput) {
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_EQ(process->output(), e2e::asPrinted("Cabecalho:BM\nheadersize:40  rows=2  cols=4\n"
-                                                      "Cabecalho:BM\nheadersize:40  rows=1  cols=2\n"));
+                                              "Cabecalho:BM\nheadersize:40  rows=1  cols=2\n"));
 }
 
 // Escape in the panel, other keys and clicks in the main window end nothing. A Zoom drag
@@ -348,7 +377,8 @@ TEST_F(Viewer, OnlyEscapeInTheMainWindowEndsIt) {
   const e2e::Image before = settledScene();
   e2e::keyAt(viewer.panelBackgroundX(), viewer.panelBackgroundY(), "Escape");
   e2e::keyAt(viewer.ballX(), viewer.ballY(), "Escape");
-  for (const char *key : {"a", "A", "1", "space", "Return", "Left", "F1", "q"}) e2e::keyAt(rootX(250), rootY(100), key);
+  for (const char *key : {"a", "A", "1", "space", "Return", "Left", "F1", "q"})
+    e2e::keyAt(rootX(250), rootY(100), key);
   for (int button : {1, 2, 3}) click(rootX(100), rootY(300), button);
 
   e2e::drag(viewer.zoomX(), viewer.zoomY(), viewer.zoomX(), viewer.zoomY() - 100, 6);
@@ -372,7 +402,8 @@ class ViewerPixels : public Viewer {
 protected:
   // The scene at rest, the panel, and the scene after a Zoom drag of 120 pixels up; then
   // Escape ends the viewer.
-  void record(const std::vector<std::string> &command, const std::string &title, Pictures &pictures) {
+  void record(const std::vector<std::string> &command, const std::string &title,
+              Pictures &pictures) {
     ASSERT_NO_FATAL_FAILURE(start(command, title));
     pictures.rest = settledScene();
     pictures.panel = e2e::panelPicture(viewer);
@@ -389,7 +420,8 @@ protected:
   // Records the Linux build's viewer started in `linuxFolder`, then the tested one started in
   // `testedFolder`, and holds the tested one's scene at rest and after a Zoom drag, all
   // 500 x 420 pixels above the panel, and its panel to the Linux viewer's.
-  void expectTheLinuxViewersPixels(const std::string &linuxFolder, const std::vector<std::string> &command,
+  void expectTheLinuxViewersPixels(const std::string &linuxFolder,
+                                   const std::vector<std::string> &command,
                                    const std::string &title, const std::string &testedFolder,
                                    Pictures &linuxViewer, Pictures &tested) {
     workingDir = linuxFolder;
@@ -409,16 +441,21 @@ protected:
     for (const auto &c : comparisons) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(c.tested.height, c.linuxViewer.height);
-      const std::optional<long> differing = e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
-      ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows << " rows";
+      const std::optional<long> differing =
+          e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
+      ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows
+                             << " rows";
       EXPECT_EQ(*differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
       if (*differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
     }
   }
 
-  void keepBoth(const e2e::Image &linuxViewer, const e2e::Image &tested, const std::string &what) const {
-    for (const auto &[picture, whose] : {std::pair{&linuxViewer, "linux"}, std::pair{&tested, "tested"}})
-      if (const auto png = e2e::keepPicture(*picture, "viewer-pixels-" + what + "-" + whose + ".png"))
+  void keepBoth(const e2e::Image &linuxViewer, const e2e::Image &tested,
+                const std::string &what) const {
+    for (const auto &[picture, whose] :
+         {std::pair{&linuxViewer, "linux"}, std::pair{&tested, "tested"}})
+      if (const auto png =
+              e2e::keepPicture(*picture, "viewer-pixels-" + what + "-" + whose + ".png"))
         std::fprintf(stderr, "%s, %s viewer: %s\n", what.c_str(), whose, png->c_str());
   }
 };
@@ -442,14 +479,16 @@ TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
 TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures) {
   const char *release = std::getenv("VIEWER_RELEASE_DIR");
   if (!release || !*release)
-    GTEST_SKIP() << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+    GTEST_SKIP()
+        << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
-  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
-                                                      e2e::viewerTitle("./viewer"), release,
-                                                      linuxViewer, tested));
+  ASSERT_NO_FATAL_FAILURE(
+      expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
+                                  e2e::viewerTitle("./viewer"), release, linuxViewer, tested));
   // make_textures' two pictures: zorv.bmp 256 x 256, mandril.bmp 512 x 256.
-  const std::string headers = "Cabecalho:BM\nheadersize:40  rows=256  cols=256\n"
-                              "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
+  const std::string headers =
+      "Cabecalho:BM\nheadersize:40  rows=256  cols=256\n"
+      "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
   EXPECT_EQ(linuxViewer.printed, headers);
   EXPECT_EQ(tested.printed, e2e::asPrinted(headers));
 }

@@ -73,7 +73,7 @@ TEST_F(WindowWithPanel, ReshapeKeepsTheSceneAboveThePanelStrip) {
     bool noHeight;
   };
   const int p = panelHeight;
-  const std::vector<Row> rows = {{500, 500, false}, {800, 400, false}, {300, 700, false},
+  const std::vector<Row> rows = {{500, 500, false}, {800, 400, false},  {300, 700, false},
                                  {640, p, true},    {640, p / 2, true}, {1, p, true},
                                  {640, 480, false}, {320, p + 1, false}};
   float lastFinite = aspectRatio;

@@ -74,9 +74,10 @@ void writeReport() {
   if (!out) return;
   for (int i = 0; i < drawableCount; ++i) {
     const DrawableStats *s = &stats[i];
-    std::fprintf(out, "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %.6f %.6f\n",
-                 static_cast<unsigned long>(s->drawable), s->frames, s->errors, s->viewport[0],
-                 s->viewport[1], s->viewport[2], s->viewport[3], s->projection[0], s->projection[5]);
+    std::fprintf(
+        out, "drawable 0x%lx frames %lu errors %lu viewport %d %d %d %d projection %.6f %.6f\n",
+        static_cast<unsigned long>(s->drawable), s->frames, s->errors, s->viewport[0],
+        s->viewport[1], s->viewport[2], s->viewport[3], s->projection[0], s->projection[5]);
   }
   std::fprintf(out, "total frames %lu errors %lu first_error 0x%04x\n", totalFrames, totalErrors,
                firstError);
