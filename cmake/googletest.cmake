@@ -14,12 +14,12 @@ include(GoogleTest)
 
 # viewer_add_gtest(TARGET [ON_X] [WINE_VIEWER])
 # Links the GoogleTest binary TARGET with GoogleTest and makes each of its cases a CTest test.
-#   ON_X         each case runs against a private Xvfb of its own (tools/with-xvfb).
+#   ON_X         each case runs against a private Xvfb of its own (harness/x/with-xvfb).
 #   WINE_VIEWER  ON_X, for cases that start the viewer through harness/e2e's viewer_launch. In
 #                the configuration that tools/check-windows makes, VIEWER_WINE_EXE names the
 #                Windows build's viewer.exe: the cases then start it under Wine
-#                (tools/under-wine), each in the Wine prefix of the slot CTest gives it from
-#                VIEWER_WINE_PREFIXES, and carry the label wine.
+#                (harness/wine/under-wine), each in the Wine prefix of the slot CTest gives
+#                it from VIEWER_WINE_PREFIXES, and carry the label wine.
 #
 # CTest names a parameterised case by the name its suite gives it, never by GoogleTest's
 # printout of the parameter, which for a struct is its bytes and may hold addresses that change
@@ -34,7 +34,7 @@ function(viewer_add_gtest target)
   set(properties TIMEOUT 300)
   if(test_WINE_VIEWER AND VIEWER_WINE_EXE)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-      "${PROJECT_SOURCE_DIR}/tools/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
+      "${PROJECT_SOURCE_DIR}/harness/wine/under-wine;${VIEWER_WINE_PREFIXES};${VIEWER_WINE_EXE}")
     list(APPEND properties LABELS wine RESOURCE_GROUPS wine_prefixes:1)
   elseif(test_ON_X OR test_WINE_VIEWER)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${VIEWER_WITH_XVFB})

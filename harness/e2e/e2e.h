@@ -1,5 +1,5 @@
 // Support for end-to-end tests against real windows on the X server named by $DISPLAY
-// (tools/with-xvfb starts a private Xvfb per test): child processes whose standard
+// (harness/x/with-xvfb starts a private Xvfb per test): child processes whose standard
 // output is read line by line, windows found by title, real input through xdotool (XTest),
 // and screenshots through XGetImage.
 #pragma once

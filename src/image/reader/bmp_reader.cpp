@@ -16,7 +16,7 @@
 
 #include "image/bgr_swap.h"
 #include "image/bmp_image.h"
-#include "image/pixel_area.h"
+#include "pixel_area.h"
 #include "image/pixel_buffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "image/pixel_area.h"
+#include "pixel_area.h"
 
 #include <algorithm>
 #include <cerrno>
