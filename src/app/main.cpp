@@ -4,6 +4,7 @@
 
 #include <GL/glui.h>
 #include "platform/glut.h"
+#include "platform/standard_streams.h"
 
 #include "app/control_panel.h"
 #include "app/main_window.h"
@@ -13,6 +14,8 @@
 #include "scene/rendering_setup.h"
 
 int main(int argc, char **argv) {
+  // Before anything opens a descriptor: 0, 1 and 2 open, and SIGPIPE no end of the viewer.
+  platform::secureStandardStreams();
   // What the viewer prints goes out at once, also into a file or a pipe, where the stream
   // would hold it until the program exits: a viewer that a signal ends still leaves its lines.
   // Unbuffered rather than by line, since one message has no line break.

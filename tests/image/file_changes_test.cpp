@@ -1,8 +1,9 @@
 // A file that changes while the reader loads it: cut short, grown, replaced by a rename, or
 // with a read that fails or comes back short. The change is made at one chosen read of the
-// pixel area (watched_reads.h), in turn at each of the load's reads or at a spread of them,
-// for every way the reader takes a pixel area: within one block, in blocks of whole rows
-// (padded or not), rows wider than a block, into a heap buffer and into the huge-page buffer.
+// pixel area (watched_reads.h), or made under it as the kernel may, in turn at each of the load's
+// reads or at a spread of them, for every way the reader takes a pixel area: within one block, in
+// blocks of whole rows (padded or not), rows wider than a block, into a heap buffer and into the
+// huge-page buffer.
 //
 // Every load must end as the byte-at-a-time model (bmp_model.h) ends on the file as the
 // reader found it: the bytes it had read before the change, then what the file gives after
@@ -171,6 +172,30 @@ TEST_P(FileChanges, GrowsAfterAShortReadAndAfterTheEnd) {
     const Outcome actual = load();
     ASSERT_TRUE(watchedReads.changedAt());
     expectOutcome(actual, expected(reads[index].got == 0 ? cut : whole.size()));
+  }
+}
+
+// The kernel's zeros: the file is cut while a read copies it, and the read comes back with all
+// it asked, zeros from the new end on (as Linux's may: watched_reads.h). The cut falls inside a
+// page, at a page's start or at the block's end. What the read gave at or past the size the
+// file has after it is past the end: the load gives the file as cut, then 0xFF.
+TEST_P(FileChanges, CutUnderAReadThatReturnsZeros) {
+  const std::vector<watched::Read> reads = readsOf(whole);
+  constexpr uint64_t page = 4096;
+  for (size_t index : someOf(reads.size())) {
+    const uint64_t at = reads[index].offset, end = at + reads[index].asked;
+    const uint64_t pageStart = (at / page + 1) * page;
+    std::set<uint64_t> lengths = {at + 1, pageStart, pageStart + 1000, end - 1};
+    for (uint64_t length : lengths) {
+      if (length <= at || length >= end || length >= whole.size()) continue;
+      SCOPED_TRACE("cut to " + std::to_string(length) + " under read " + std::to_string(index));
+      bmp::writeFile(path, whole);
+      watched::WatchedReads watchedReads(path);
+      watchedReads.cutUnderReadAt(index, length);
+      const Outcome actual = load();
+      ASSERT_TRUE(watchedReads.changedAt()) << "the load made no read " << index;
+      expectOutcome(actual, expected(length));
+    }
   }
 }
 

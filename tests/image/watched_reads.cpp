@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace watched {
@@ -23,7 +25,7 @@ Function real(const char *name) {
 
 }  // namespace
 
-WatchedReads::WatchedReads(const std::string &path) {
+WatchedReads::WatchedReads(const std::string &path) : path_(path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) throw std::runtime_error("no file to watch: " + path);
   device_ = info.st_dev;
@@ -44,6 +46,11 @@ void WatchedReads::faultAt(size_t index, Fault fault) {
   fault_ = fault;
 }
 
+void WatchedReads::cutUnderReadAt(size_t index, uint64_t length) {
+  cutUnderIndex_ = index;
+  cutUnderLength_ = length;
+}
+
 bool WatchedReads::watches(int descriptor) const {
   struct stat info;
   return descriptor >= 0 && fstat(descriptor, &info) == 0 && info.st_dev == device_ &&
@@ -55,7 +62,8 @@ void WatchedReads::changeNow(uint64_t position) {
   change_();
 }
 
-long WatchedReads::onRead(uint64_t offset, size_t asked, const std::function<long(size_t)> &read) {
+long WatchedReads::onRead(uint64_t offset, size_t asked, void *buffer,
+                          const std::function<long(size_t)> &read) {
   const size_t index = reads_.size();
   const bool changing = changeIndex_ == index;
   if (changing && !changeAfter_) changeNow(offset);
@@ -69,6 +77,16 @@ long WatchedReads::onRead(uint64_t offset, size_t asked, const std::function<lon
     errno = fault_ == Fault::Interrupted ? EINTR : EIO;
   }
   const int error = errno;
+  if (cutUnderIndex_ == index) {
+    changedAt_ = offset;
+    if (truncate(path_.c_str(), static_cast<off_t>(cutUnderLength_)) != 0)
+      throw std::runtime_error("cannot cut " + path_);
+    const uint64_t end = offset + static_cast<uint64_t>(got > 0 ? got : 0);
+    if (end > cutUnderLength_) {
+      const uint64_t from = std::max(offset, cutUnderLength_);
+      std::memset(static_cast<uint8_t *>(buffer) + (from - offset), 0, end - from);
+    }
+  }
   reads_.push_back({offset, asked, got, false});
   if (changing && changeAfter_) changeNow(offset + static_cast<uint64_t>(got > 0 ? got : 0));
   errno = error;
@@ -98,7 +116,7 @@ using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 ssize_t watchedPread(const char *name, int fd, void *buffer, size_t count, off_t offset) {
   static const PreadFunction pread = watched::real<PreadFunction>(name);
   if (!current || !current->watches(fd)) return pread(fd, buffer, count, offset);
-  return current->onRead(static_cast<uint64_t>(offset), count,
+  return current->onRead(static_cast<uint64_t>(offset), count, buffer,
                          [&](size_t asked) { return pread(fd, buffer, asked, offset); });
 }
 
@@ -119,7 +137,7 @@ ssize_t read(int fd, void *buffer, size_t count) {
   static const ReadFunction realRead = watched::real<ReadFunction>("read");
   if (!current || !current->watches(fd)) return realRead(fd, buffer, count);
   const off_t offset = lseek(fd, 0, SEEK_CUR);
-  return current->onRead(static_cast<uint64_t>(offset), count,
+  return current->onRead(static_cast<uint64_t>(offset), count, buffer,
                          [&](size_t asked) { return realRead(fd, buffer, asked); });
 }
 

@@ -35,22 +35,41 @@ constexpr int64_t maxPixelBytes = INT32_MAX;
 constexpr size_t blockBytes = BMP_READER_BLOCK_BYTES;
 static_assert(blockBytes >= 3 * 4 + 3, "a block holds at least one padded row of 4 pixels");
 
+// The 54-byte header, read through the stream a byte at a time (a byte past the end reads as
+// 0xFF) before any field is taken from it. The stream's buffer may hold the kernel's zeros
+// where a cut overtook its read (pixel_area.h), so once the header is in, every byte at or past
+// the file's size as it is now counts as past its end, as the pixel area's bytes do.
+struct HeaderBytes {
+  uint8_t bytes[headerSize];
+  size_t next = 0;  // where readWord and readDword go on
+} header;
+
 uint32_t readByte() {
   const int c = std::fgetc(bmpFile);
   return c == EOF ? 0xFFu : static_cast<uint32_t>(c);
 }
 
+void readHeader() {
+  for (uint8_t &byte : header.bytes) byte = static_cast<uint8_t>(readByte());
+  header.next = 0;
+  const int64_t size = fileSizeNow(bmpFile);
+  if (size >= 0 && size < int64_t{headerSize})
+    std::memset(header.bytes + size, 0xFF, headerSize - static_cast<size_t>(size));
+}
+
+uint32_t nextHeaderByte() { return header.bytes[header.next++]; }
+
 uint16_t readWord() {
-  const uint32_t b0 = readByte();
-  const uint32_t b1 = readByte();
+  const uint32_t b0 = nextHeaderByte();
+  const uint32_t b1 = nextHeaderByte();
   return static_cast<uint16_t>(b0 | b1 << 8);
 }
 
 uint32_t readDword() {
-  const uint32_t b0 = readByte();
-  const uint32_t b1 = readByte();
-  const uint32_t b2 = readByte();
-  const uint32_t b3 = readByte();
+  const uint32_t b0 = nextHeaderByte();
+  const uint32_t b1 = nextHeaderByte();
+  const uint32_t b2 = nextHeaderByte();
+  const uint32_t b3 = nextHeaderByte();
   return b0 | b1 << 8 | b2 << 16 | b3 << 24;
 }
 
@@ -187,8 +206,9 @@ bool BmpImage::loadBmp(const char *path) {
   bmpFile = openRegularFile(path);
   if (!bmpFile) return false;
 
-  const int signature0 = static_cast<int>(readByte());
-  const int signature1 = static_cast<int>(readByte());
+  readHeader();
+  const int signature0 = static_cast<int>(nextHeaderByte());
+  const int signature1 = static_cast<int>(nextHeaderByte());
   std::printf("Cabecalho:%c%c\n", signature0, signature1);
 
   readDword();  // file size

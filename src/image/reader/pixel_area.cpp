@@ -1,5 +1,8 @@
 #include "pixel_area.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,13 +12,40 @@
 // area's start. Elsewhere (Windows) the stream itself is read on.
 #if !defined(_WIN32) && defined(__has_include)
 #if __has_include(<unistd.h>)
-#include <sys/types.h>
 #include <unistd.h>
+#define VIEWER_FILE_STATUS 1
 #if defined(_POSIX_VERSION) && _POSIX_VERSION >= 200112L
 #define VIEWER_POSITIONED_READS 1
 #endif
 #endif
 #endif
+
+// The file's size from its descriptor: POSIX's fstat, Windows' _fstat64; elsewhere unknown,
+// and the bytes a read gives are taken as they come.
+int64_t fileSizeNow(FILE *file) {
+#if defined(_WIN32)
+  struct _stat64 info;
+  if (_fstat64(_fileno(file), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+#elif defined(VIEWER_FILE_STATUS)
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+#else
+  (void)file;
+  return -1;
+#endif
+}
+
+// A read that a cut overtook may have copied the kernel's zeros from the cut on: what lies at or
+// past the size the file has after the read counts as past its end. One fstat a block; a read
+// that found nothing needs none.
+size_t PixelArea::withinFile(uint64_t offset, size_t got) const {
+  if (got == 0 || !positionKnown_) return got;
+  const int64_t size = fileSizeNow(file_);
+  if (size < 0 || offset + got <= static_cast<uint64_t>(size)) return got;
+  return offset < static_cast<uint64_t>(size) ? static_cast<size_t>(size - offset) : 0;
+}
 
 #ifdef VIEWER_POSITIONED_READS
 
@@ -43,17 +73,18 @@ size_t readAt(int descriptor, uint64_t position, uint8_t *room, size_t size) {
 
 }  // namespace
 
-// A header that met the end of the file leaves the whole area past it, even if the file has
-// grown since.
+// A header that met the end of the file, or read past where the file ends now, leaves the whole
+// area past it, even if the file has grown since.
 PixelArea::PixelArea(FILE *file, uint64_t skip, size_t blockBytes)
     : file_(file), blockBytes_(blockBytes), ended_(std::feof(file) || std::ferror(file)) {
   const int64_t start = streamPosition(file);
-  if (start < 0) ended_ = true;
+  const int64_t size = fileSizeNow(file);
+  if (start < 0 || (size >= 0 && start > size)) ended_ = true;
   position_ = static_cast<uint64_t>(std::max<int64_t>(start, 0)) + skip;
 }
 
 size_t PixelArea::readFile(uint8_t *room, size_t size) {
-  const size_t got = readAt(fileno(file_), position_, room, size);
+  const size_t got = withinFile(position_, readAt(fileno(file_), position_, room, size));
   position_ += got;
   return got;
 }
@@ -75,10 +106,26 @@ size_t readStream(FILE *file, uint8_t *room, size_t size) {
   }
 }
 
+// Where the stream stands, or -1.
+int64_t streamPosition(FILE *file) {
+#ifdef _WIN32
+  return static_cast<int64_t>(_ftelli64(file));
+#else
+  return static_cast<int64_t>(std::ftell(file));
+#endif
+}
+
 }  // namespace
 
+// The position is the file's, where the platform can tell it, for the size's check after each
+// read. A header that read past where the file ends now leaves the whole area past it.
 PixelArea::PixelArea(FILE *file, uint64_t skip, size_t blockBytes)
     : file_(file), blockBytes_(blockBytes), ended_(std::feof(file) || std::ferror(file)) {
+  const int64_t start = streamPosition(file);
+  const int64_t fileSize = fileSizeNow(file);
+  positionKnown_ = start >= 0;
+  position_ = static_cast<uint64_t>(std::max<int64_t>(start, 0));
+  if (positionKnown_ && fileSize >= 0 && start > fileSize) ended_ = true;
   // The bytes passed over are read and dropped: a stream need not be able to seek.
   uint8_t scratch[4096];
   while (skip > 0 && !ended_) {
@@ -89,7 +136,7 @@ PixelArea::PixelArea(FILE *file, uint64_t skip, size_t blockBytes)
 }
 
 size_t PixelArea::readFile(uint8_t *room, size_t size) {
-  const size_t got = readStream(file_, room, size);
+  const size_t got = withinFile(position_, readStream(file_, room, size));
   position_ += got;
   return got;
 }
