@@ -7,12 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "command_line.h"
 #include "long_run.h"
+#include "output_folder.h"
+#include "picture_comparison.h"
 
 namespace {
 
@@ -147,18 +151,12 @@ void checkViewport(LongRun &run, const e2e::ViewerWindows &viewer, int width) {
   run.check(right, "at " + str(width) + " x 500: " + seen + " (" + wanted + " wanted)");
 }
 
-// The pixels of `narrow`'s first `rows` rows that differ from the middle columns of `wide`
-// (nullptr: from the black background) by more than a rounding's worth, channels summed.
-long differing(const e2e::Image &narrow, const e2e::Image *wide, int rows) {
-  const int shift = wide ? (wide->width - narrow.width) / 2 : 0;
-  long count = 0;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < narrow.width; ++x)
-      count += e2e::pixelsDiffer(narrow.at(x, y),
-                                 wide ? wide->at(x + shift, y) : e2e::Image::Pixel{0, 0, 0}, 24,
-                                 e2e::PixelMeasure::summed);
-  return count;
-}
+// Where the run leaves its pictures, emptied as it starts: build/test-output/storm/.
+std::string outputFolder() { return pictures::outputFolder("storm"); }
+
+// A pixel of the scene differs from another by more than a rounding's worth, channels summed.
+constexpr int kRounding = 24;
+constexpr pictures::Measure kChannels = pictures::Measure::summed;
 
 // The viewport at 500 and 700 wide, the panel's strip, and the same scene in both: the
 // frustum's height is fixed, so a wider window shows more of the scene at the sides only.
@@ -176,20 +174,25 @@ void checkViewports(LongRun &run, const e2e::ViewerWindows &viewer) {
     return e2e::settledPicture(viewer.main, rows, e2e::Millis(100))
         .value_or(e2e::grab(viewer.main));
   };
-  const e2e::Image narrow = still();
-  const long pixels = static_cast<long>(rows) * narrow.width,
-             shown = differing(narrow, nullptr, rows);
-  run.check(shown * 100 > pixels, "scene pixels shown at 500 x 500 " + str(shown) + " of " +
-                                      str(pixels) + " (more than 1 % wanted)");
+  const e2e::Image narrowShot = still();
+  const e2e::Image narrow = pictures::crop(narrowShot, 0, 0, narrowShot.width, rows);
+  const long pixels = static_cast<long>(rows) * narrow.width;
+  const e2e::Image black{narrow.width, narrow.height, std::vector<uint8_t>(narrow.rgb.size(), 0)};
+  const long shown = pictures::difference(narrow, black, kRounding, kChannels).pixels;
+  if (!run.check(shown * 100 > pixels, "scene pixels shown at 500 x 500 " + str(shown) + " of " +
+                                           str(pixels) + " (more than 1 % wanted)"))
+    if (const auto png = pictures::keep(narrow, outputFolder(), "scene-500-wide.png"))
+      run.say("screenshot " + *png);
   checkViewport(run, viewer, kWiderWidth);
+  // Under 1 % of the pixels may differ.
+  const pictures::Tolerance centred{kRounding, kChannels, (pixels - 1) / 100};
   const e2e::Image wide = still();
-  const long moved = differing(narrow, &wide, rows);
-  if (!run.check(moved * 100 < pixels, "centred scene pixels differing at 700 wide " + str(moved) +
-                                           " of " + str(pixels) + " (under 1 % wanted)")) {
-    const auto narrowPng = e2e::keepPicture(narrow, "storm-500.png");
-    const auto widePng = e2e::keepPicture(wide, "storm-700.png");
-    if (narrowPng && widePng) run.say("screenshots " + *narrowPng + " and " + *widePng);
-  }
+  const pictures::Comparison same = pictures::compare(
+      narrow, pictures::crop(wide, (wide.width - narrow.width) / 2, 0, narrow.width, rows), centred,
+      {"centred-scene", "500-wide", "700-wide"}, outputFolder());
+  if (!run.check(same.matches, "centred scene pixels differing at 700 wide " + str(same.differing) +
+                                   " of " + str(pixels) + " (under 1 % wanted)"))
+    run.say(same.report);
   run.check(e2e::resize(viewer.main, kWindowSize, kWindowSize), "window resized to 500 x 500");
 }
 
@@ -206,6 +209,8 @@ int main(int argc, char **argv) {
   if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() % 1000000000;
   const std::string replay = " (seed " + str(seed) + ")";
 
+  std::error_code ignored;
+  std::filesystem::remove_all(outputFolder(), ignored);
   LongRun run("storm", {VIEWER_PATH});
   run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " +
           str(seed) + " " + str(seconds) + ")");
@@ -240,7 +245,7 @@ int main(int argc, char **argv) {
             "frames presented after the storm " + str(after) + " (more than 10 wanted)");
   checkViewports(run, *viewer);
   if (!run.check(e2e::startSpin(*viewer), "scene turning after a flick")) {
-    const auto png = e2e::keepPicture(e2e::grab(viewer->main), "storm-flick.png");
+    const auto png = pictures::keep(e2e::grab(viewer->main), outputFolder(), "storm-flick.png");
     if (png) run.say("screenshot " + *png);
   }
   e2e::stopSpin(*viewer);

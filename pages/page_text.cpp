@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
-#include "e2e.h"
+#include "picture_comparison.h"
 
 namespace pages {
 
@@ -55,16 +56,15 @@ void writePage(const std::string &path, const std::string &text) {
   if (!page.flush()) fail("could not write " + path);
 }
 
-bool samePicture(const std::string &committed, const std::string &made) {
-  const auto a = e2e::readPng(committed), b = e2e::readPng(made);
+bool samePicture(const std::string &committed, const std::string &made, const std::string &folder) {
+  const auto a = pictures::readPng(committed), b = pictures::readPng(made);
   if (!a || !b) fail("could not read " + (a ? made : committed));
-  const std::optional<long> differing = e2e::differingPixels(*a, *b, 8);
-  if (!differing) fail(made + ": the pictures differ in size");
-  const long pixels = static_cast<long>(b->width) * b->height;
-  if (*differing * 2000 <= pixels) return true;
-  std::fprintf(stderr, "page-maker: %s: %ld of %ld pixels differ\n", made.c_str(), *differing,
-               pixels);
-  return false;
+  const long allowed = static_cast<long>(b->width) * b->height / 2000;  // 0.05 %
+  const std::string name = std::filesystem::path(made).stem().string();
+  const pictures::Comparison same = pictures::compare(
+      *a, *b, {8, pictures::Measure::largestChannel, allowed}, {name, "committed", "made"}, folder);
+  if (!same.matches) std::fprintf(stderr, "page-maker: %s\n", same.report.c_str());
+  return same.matches;
 }
 
 }  // namespace pages

@@ -43,6 +43,7 @@ void writePage(const std::string &path, const std::string &text);
 
 // A pixel differs when a channel moves by more than 3 %; at most 0.05 % of them may: llvmpipe
 // at another vector width moves none, while a mark moved by a pixel, or one more ring, moves more.
-bool samePicture(const std::string &committed, const std::string &made);
+// Where they differ, both pictures and their difference are left in `folder`.
+bool samePicture(const std::string &committed, const std::string &made, const std::string &folder);
 
 }  // namespace pages

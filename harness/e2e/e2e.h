@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "image.h"
+
 namespace e2e {
 
 using Clock = std::chrono::steady_clock;
@@ -64,44 +66,8 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// An RGB screenshot, rows top to bottom.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // width × height × 3
-  struct Pixel {
-    uint8_t r, g, b;
-  };
-  Pixel at(int x, int y) const {
-    const uint8_t *p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
-    return {p[0], p[1], p[2]};
-  }
-  bool writePng(const std::string &path) const;
-};
-
-// The PNG file at `path` as RGB, or nullopt when it cannot be read.
-std::optional<Image> readPng(const std::string &path);
-
-// Writes `image` as the PNG file `name` in a folder of this run's own, made under $TMPDIR
-// (or /tmp) with the first picture kept, which stays after the run for a failure's report;
-// the picture's path, or nullopt when it was not written.
-std::optional<std::string> keepPicture(const Image &image, const std::string &name);
-
-// How far apart two pixels are: their three channels' differences added up, or the largest of
-// the three.
-enum class PixelMeasure { summed, largestChannel };
-// True when `a` and `b` are further apart than `tolerance` by `measure`.
-bool pixelsDiffer(Image::Pixel a, Image::Pixel b, int tolerance, PixelMeasure measure);
-
-// True when both screenshots are as wide and their first `rows` rows are the same byte for
-// byte (false when either is lower than `rows` or `rows` is negative): whether the top part
-// of a window, such as a scene above a panel, changed between two screenshots.
-bool sameRows(const Image &a, const Image &b, int rows);
-
-// How many pixels of two screenshots differ by more than `channelTolerance` in some channel:
-// of their first `rows` rows, or of all when `rows` is negative. Nullopt when the two differ in
-// width, or are lower than `rows`, or (all rows) differ in height.
-std::optional<long> differingPixels(const Image &a, const Image &b, int channelTolerance,
-                                    int rows = -1);
+// A screenshot, compared with picture_comparison.h.
+using Image = pictures::Image;
 
 using WindowId = unsigned long;
 

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "picture_comparison.h"
+
 namespace e2e {
 namespace {
 
 bool differsFrom(Image::Pixel p, Image::Pixel background) {
-  return pixelsDiffer(p, background, 48, PixelMeasure::summed);
+  return pictures::pixelsDiffer(p, background, 48, pictures::Measure::summed);
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ bool sceneKeepsChanging(const ViewerWindows &viewer, int changes) {
     const Image last = seen;
     const bool changed = waitUntil([&] {
       seen = grab(viewer.main);
-      return !sameRows(seen, last, viewer.sceneRows());
+      return !pictures::sameRows(seen, last, viewer.sceneRows());
     });
     if (!changed) return false;
   }

@@ -332,7 +332,8 @@ void makeLightingPage(const std::string &out) {
     }
     std::filesystem::create_directories(out + "/lighting");
     const std::string picture = out + "/lighting/vertices.png";
-    if (!markedFrame(frame, pixels).writePng(picture)) fail("could not write " + picture);
+    if (!pictures::writePng(markedFrame(frame, pixels), picture))
+      fail("could not write " + picture);
     writePage(out + "/lighting.md", page + summary(text, vertices));
     std::exit(ok ? 0 : 1);
   });

@@ -96,7 +96,7 @@ TEST_F(ProbeWindow, GrabShowsTheWindowWithItsSubwindow) {
   EXPECT_EQ(shot.at(5, 5).r, 255);  // left of and above the subwindow
 
   const std::string png = ::testing::TempDir() + "e2e_probe_" + std::to_string(getpid()) + ".png";
-  ASSERT_TRUE(shot.writePng(png));
+  ASSERT_TRUE(pictures::writePng(shot, png));
   EXPECT_EQ(access(png.c_str(), R_OK), 0);
   unlink(png.c_str());
 }

@@ -19,6 +19,7 @@
 #include "e2e.h"
 #include "scene_projection.h"
 #include "temp_folder.h"
+#include "test_output_folder.h"
 #include "viewer_windows.h"
 
 namespace {
@@ -68,7 +69,7 @@ protected:
       const std::string name = std::string("textures-e2e-") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                ".png";
-      if (const auto png = e2e::keepPicture(frame, name))
+      if (const auto png = pictures::keep(frame, pictures::testOutputFolder(), name))
         std::fprintf(stderr, "the frame looked at: %s\n", png->c_str());
     }
     process.reset();

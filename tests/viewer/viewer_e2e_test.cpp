@@ -17,16 +17,18 @@
 
 #include "bmp_writer.h"
 #include "e2e.h"
+#include "picture_comparison.h"
 #include "scene_projection.h"
 #include "temp_folder.h"
+#include "test_output_folder.h"
 #include "viewer_launch.h"
 #include "viewer_windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::sameRows;
 using e2e::ViewerWindows;
+using pictures::sameRows;
 using viewer_test::project;
 using viewer_test::ScreenPoint;
 using viewer_test::View;
@@ -106,7 +108,8 @@ protected:
       const std::string name = std::string("viewer-e2e-") +
                                testing::UnitTest::GetInstance()->current_test_info()->name() +
                                ".png";
-      if (const auto png = e2e::keepPicture(e2e::grab(viewer.main), name))
+      if (const auto png =
+              pictures::keep(e2e::grab(viewer.main), pictures::testOutputFolder(), name))
         std::fprintf(stderr, "screenshot of the failure: %s\n", png->c_str());
     }
     process.reset();
@@ -441,22 +444,13 @@ protected:
     for (const auto &c : comparisons) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(c.tested.height, c.linuxViewer.height);
-      const std::optional<long> differing =
-          e2e::differingPixels(c.linuxViewer, c.tested, 0, c.rows);
-      ASSERT_TRUE(differing) << "the pictures differ in width, or are lower than " << c.rows
-                             << " rows";
-      EXPECT_EQ(*differing, 0) << "of " << static_cast<long>(c.linuxViewer.width) * c.rows;
-      if (*differing != 0) keepBoth(c.linuxViewer, c.tested, c.what);
+      ASSERT_GE(std::min(c.linuxViewer.height, c.tested.height), c.rows);
+      const pictures::Comparison same = pictures::compare(
+          pictures::crop(c.linuxViewer, 0, 0, c.linuxViewer.width, c.rows),
+          pictures::crop(c.tested, 0, 0, c.tested.width, c.rows), pictures::Tolerance{},
+          {c.what, "linux", "tested"}, pictures::testOutputFolder());
+      EXPECT_TRUE(same.matches) << same.report;
     }
-  }
-
-  void keepBoth(const e2e::Image &linuxViewer, const e2e::Image &tested,
-                const std::string &what) const {
-    for (const auto &[picture, whose] :
-         {std::pair{&linuxViewer, "linux"}, std::pair{&tested, "tested"}})
-      if (const auto png =
-              e2e::keepPicture(*picture, "viewer-pixels-" + what + "-" + whose + ".png"))
-        std::fprintf(stderr, "%s, %s viewer: %s\n", what.c_str(), whose, png->c_str());
   }
 };
 
