@@ -52,9 +52,10 @@ build() {
 run_ctest() {
   local dir=${1:?usage: run_ctest BUILD_DIR [CTEST_ARGS...]} status=0
   shift
-  # Every failing test with its whole output and CTest's summary; not each passing test's line.
-  (cd "$dir" && condensed ctest '^( +Start +[0-9]+: | *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)' \
-    ctest --no-tests=error --output-on-failure -j "$jobs" "$@") || status=$?
+  # Every failing test with its whole output and CTest's summary; not each passing test's line,
+  # nor each skipped test's, which the summary lists again, nor the time each label took.
+  (cd "$dir" && condensed ctest '^( +Start +[0-9]+: | *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed|\*\*\*Skipped) +[0-9.]+ sec$)' \
+    ctest --no-tests=error --output-on-failure --no-label-summary -j "$jobs" "$@") || status=$?
   echo "ctest: every test's output is in $dir/Testing/Temporary/LastTest.log"
   return "$status"
 }

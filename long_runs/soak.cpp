@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,9 +69,11 @@ void checkGrowth(long_runs::LongRun &run, const std::string &what,
 
 // valgrind's closing lines, which carry its figures.
 void sayValgrindSummary(long_runs::LongRun &run, const std::string &log) {
+  const char *const marks[] = {"ERROR SUMMARY", "definitely lost:", "suppressed:", "Invalid"};
   std::ifstream in(log);
   for (std::string line; std::getline(in, line);)
-    if (std::regex_search(line, std::regex("ERROR SUMMARY|definitely lost:|suppressed:|Invalid")))
+    if (std::any_of(std::begin(marks), std::end(marks),
+                    [&line](const char *mark) { return line.find(mark) != std::string::npos; }))
       run.say("valgrind:" + line.substr(line.find(' ')));
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "picture_comparison.h"
 
@@ -32,19 +31,31 @@ PageText::PageText(const std::string &page) {
   }
 }
 
+namespace {
+
+// The key at `open`, a '{': the word in braces there, or "" where they hold anything else.
+std::string keyAt(const std::string &text, size_t open) {
+  const size_t close = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", open + 1);
+  if (close == std::string::npos || close == open + 1 || text[close] != '}') return "";
+  return text.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
 // Only a word in braces is a key, so that the page may show braces of its own.
 std::string PageText::operator()(const std::string &name, const Values &values) const {
-  static const std::regex key(R"(\{([a-z0-9_]+)\})");
   const auto section = sections_.find(name);
   if (section == sections_.end()) fail("the page has no section @" + name);
   const std::string &text = section->second;
   std::string out;
   size_t at = 0;
-  for (std::sregex_iterator k(text.begin(), text.end(), key), end; k != end; ++k) {
-    const auto value = values.find((*k)[1]);
-    if (value == values.end()) fail("no value for " + k->str() + " in @" + name);
-    out += text.substr(at, k->position() - at) + value->second;
-    at = k->position() + k->length();
+  for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+    const std::string key = keyAt(text, open);
+    if (key.empty()) continue;
+    const auto value = values.find(key);
+    if (value == values.end()) fail("no value for {" + key + "} in @" + name);
+    out += text.substr(at, open - at) + value->second;
+    at = open + key.size() + 2;
   }
   return out + text.substr(at);
 }

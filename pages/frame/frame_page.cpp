@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 
 #include "e2e.h"
 #include "page_text.h"
@@ -149,20 +148,52 @@ std::vector<Frame> frames(const Lines &dump) {
   return found;
 }
 
+// The character at `i`, '\0' past the end.
+char charAt(const std::string &text, size_t i) { return i < text.size() ? text[i] : '\0'; }
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+size_t digitsAt(const std::string &text, size_t at) {
+  size_t end = at;
+  while (isDigit(charAt(text, end))) ++end;
+  return end - at;
+}
+
+// The length of a long number at `at`: -D[.D]e[-+]D or -D.DDDDD..., the minus optional; else 0.
+size_t longNumberAt(const std::string &text, size_t at) {
+  size_t end = at + (charAt(text, at) == '-');
+  const size_t whole = digitsAt(text, end);
+  if (whole == 0) return 0;
+  end += whole;
+  const size_t decimals = charAt(text, end) == '.' ? digitsAt(text, end + 1) : 0;
+  size_t exponent = end + (decimals > 0 ? decimals + 1 : 0);
+  if (charAt(text, exponent) == 'e') {
+    const char sign = charAt(text, ++exponent);
+    exponent += sign == '-' || sign == '+';
+    if (const size_t digits = digitsAt(text, exponent)) return exponent + digits - at;
+  }
+  return decimals >= 5 ? end + 1 + decimals - at : 0;
+}
+
 // Numbers of more than 4 decimals rounded to 4, so as not to hang on a float's last bits;
 // shorter ones left as recorded (-0 included). A number follows no letter, digit, _ or point.
 std::string rounded(const std::string &args) {
-  static const std::regex longNumber(R"((?:^|[^\w.])(-?\d+(?:\.\d+)?e[-+]?\d+|-?\d+\.\d{5,}))");
+  const auto follows = [&args](size_t at) {
+    const char c = args[at - 1];
+    return !isDigit(c) && !std::isalpha(static_cast<unsigned char>(c)) && c != '_' && c != '.';
+  };
   std::string out;
-  auto last = args.begin();
-  for (std::sregex_iterator match(args.begin(), args.end(), longNumber), end; match != end;
-       ++match) {
+  size_t last = 0;
+  for (size_t at = 0; at < args.size(); ++at) {
+    const size_t length = (at == 0 || (at > last && follows(at))) ? longNumberAt(args, at) : 0;
+    if (length == 0) continue;
     // + 0.0 turns a -0 into 0
-    out.append(last, (*match)[1].first) +=
-        printed("%.15g", std::round(std::stod((*match)[1]) * 1e4) / 1e4 + 0.0);
-    last = (*match)[1].second;
+    out.append(args, last, at - last) +=
+        printed("%.15g", std::round(std::stod(args.substr(at, length)) * 1e4) / 1e4 + 0.0);
+    last = at + length;
+    at = last - 1;
   }
-  return out.append(last, args.end());
+  return out.append(args, last);
 }
 
 std::string joined(const Lines &parts, const std::string &separator) {
@@ -172,12 +203,20 @@ std::string joined(const Lines &parts, const std::string &separator) {
 }
 
 // GLX's displays, drawables and contexts are X ids and pointers, different on every run: only
-// their names are shown.
+// their names are shown: each " = VALUE" up to the next comma goes.
+std::string namesOnly(const std::string &args) {
+  std::string out;
+  for (size_t at = 0; at != std::string::npos;) {
+    const size_t equals = args.find(" = ", at);
+    out.append(args, at, equals == std::string::npos ? std::string::npos : equals - at);
+    at = equals == std::string::npos ? equals : args.find(',', equals);
+  }
+  return out;
+}
+
 std::string callText(const Call &call) {
-  static const std::regex value(" = [^,]*");
   const bool glx = startsWith(call.name, "glX");
-  return call.name + "(" + (glx ? std::regex_replace(call.args, value, "") : rounded(call.args)) +
-         ")";
+  return call.name + "(" + (glx ? namesOnly(call.args) : rounded(call.args)) + ")";
 }
 
 // A run of glBegin ... glEnd blocks: how many of each mode and of each call inside.

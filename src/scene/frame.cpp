@@ -25,24 +25,46 @@ void drawSphere(GLUquadric *quadric, const scene::Sphere &sphere) {
 // Colour material and 2D texturing are switched on only for the shapes that need them and
 // are off again when the frame ends; texture 2 stays bound and the current colour blue.
 void display() {
-  GLUquadric *quadric = gluNewQuadric();
+  GLUquadric *quadric = frame::newQuadric();
+  frame::clear();
   if (quadric == nullptr) {  // out of memory: present a cleared frame rather than crash in GLU
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers();
     return;
   }
-  gluQuadricTexture(quadric, GL_TRUE);
+  frame::projection();
+  frame::modelView();
+  frame::colourMaterial();
+  frame::lightPosition();
+  frame::marker(quadric);
+  frame::axes(quadric);
+  frame::material();
+  frame::texturedCones(quadric);
+  frame::swap(quadric);
+}
 
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+namespace frame {
 
+// One quadric serves all six shapes of the frame.
+GLUquadric *newQuadric() {
+  GLUquadric *quadric = gluNewQuadric();
+  if (quadric != nullptr) gluQuadricTexture(quadric, GL_TRUE);
+  return quadric;
+}
+
+// No clear colour is ever set: GL's initial black serves.
+void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void projection() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   const GLdouble halfWidth = scene::frustumHalfHeight * aspectRatio;
   glFrustum(-halfWidth, halfWidth, -scene::frustumHalfHeight, scene::frustumHalfHeight,
             scene::nearPlane, scene::farPlane);
+}
 
-  // The ball's rotation is the innermost factor: it turns the scene about its own origin,
-  // before the fixed tilt and turn.
+// The ball's rotation is the innermost factor: it turns the scene about its own origin,
+// before the fixed tilt and turn.
+void modelView() {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslated(0.0, 0.0, -scene::eyeDistance);
@@ -50,59 +72,67 @@ void display() {
   rotate(scene::viewTilt);
   rotate(scene::viewTurn);
   glMultMatrixf(viewRotation);
+}
 
+void colourMaterial() {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
   glEnable(GL_COLOR_MATERIAL);
+}
 
-  // Given after the model-view matrix, the position is fixed in scene coordinates: the
-  // light turns and moves with the scene.
-  lightPosition[0] = static_cast<GLfloat>(scene::lightX);
-  lightPosition[1] = static_cast<GLfloat>(scene::lightY);
-  lightPosition[2] = static_cast<GLfloat>(scene::lightZ);
-  glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+// Given after the model-view matrix, the position is fixed in scene coordinates: the light
+// turns and moves with the scene. ::lightPosition is the shared array, not this step.
+void lightPosition() {
+  ::lightPosition[0] = static_cast<GLfloat>(scene::lightX);
+  ::lightPosition[1] = static_cast<GLfloat>(scene::lightY);
+  ::lightPosition[2] = static_cast<GLfloat>(scene::lightZ);
+  glLightfv(GL_LIGHT0, GL_POSITION, ::lightPosition);
+}
 
-  // The marker's normals point inwards, towards the light at its centre.
+// The drawing steps keep each push and pop block indented by hand.
+// clang-format off
+
+// The marker's normals point inwards, towards the light at its centre.
+void marker(GLUquadric *quadric) {
   glColor3fv(scene::markerColour);
   gluQuadricOrientation(quadric, GLU_INSIDE);
-  // clang-format off
   glPushMatrix();
     glTranslated(scene::lightX, scene::lightY, scene::lightZ);
     drawSphere(quadric, scene::lightMarker);
   glPopMatrix();
-  // clang-format on
   gluQuadricOrientation(quadric, GLU_OUTSIDE);
+}
 
+// gluCylinder runs along +z: the x and y axes are turned onto their own.
+void axes(GLUquadric *quadric) {
   glColor3fv(scene::xAxisColour);
-  // clang-format off
   glPushMatrix();
     rotate(scene::alongXAxis);
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
-  // clang-format on
 
   glColor3fv(scene::yAxisColour);
-  // clang-format off
   glPushMatrix();
     rotate(scene::alongYAxis);
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
-  // clang-format on
 
   glColor3fv(scene::zAxisColour);
-  // clang-format off
   glPushMatrix();
     drawCone(quadric, scene::axisCone);
   glPopMatrix();
-  // clang-format on
+}
 
+// The material stays in force after the frame, so the marker and the axes of every frame but
+// the first carry its specular.
+void material() {
   glDisable(GL_COLOR_MATERIAL);
-
   glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &scene::coneShininess);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, scene::coneSpecular);
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, scene::coneDiffuse);
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, scene::coneAmbient);
+}
 
-  // clang-format off
+void texturedCones(GLUquadric *quadric) {
   glPushMatrix();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, TEXTURE_FIRST);
@@ -110,11 +140,16 @@ void display() {
     glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);
     drawCone(quadric, scene::outerCone);
   glPopMatrix();
-  // clang-format on
   glDisable(GL_TEXTURE_2D);
-
-  gluDeleteQuadric(quadric);
-
-  glutSwapBuffers();
-  glFlush();
 }
+
+// clang-format on
+
+// The quadric lives for this frame only.
+void swap(GLUquadric *quadric) {
+  gluDeleteQuadric(quadric);
+  glutSwapBuffers();
+  glFlush();  // GLUT's swap need not flush a window that has no back buffer
+}
+
+}  // namespace frame
