@@ -79,19 +79,20 @@ if(NOT VIEWER_FOLDER_LAYOUT)
           COMPONENT viewer)
   install(FILES ${packaging}/glviewer.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
           COMPONENT viewer)
-  # The manual page and the metainfo name the pictures' folder, known only when installing:
-  # `--prefix` may name another than the configured one.
-  set(generated ${CMAKE_BINARY_DIR}/release/installed)
+  # The manual page and the metainfo name the pictures' folder, known only when installing
+  # (`--prefix` may name another than the configured one), so they are written there then.
   install(CODE "
     set(PROJECT_VERSION \"${PROJECT_VERSION}\")
     set(VIEWER_SHARE_DIR \"\${CMAKE_INSTALL_PREFIX}/${share_dir}\")
     set(VIEWER_PROGRAM_DIR \"\${CMAKE_INSTALL_PREFIX}/${program_dir}\")
-    configure_file(\"${packaging}/glviewer.1.in\" \"${generated}/glviewer.1\" @ONLY)
-    configure_file(\"${packaging}/glviewer.metainfo.xml.in\" \"${generated}/glviewer.metainfo.xml\" @ONLY)"
-    COMPONENT viewer)
-  install(FILES ${generated}/glviewer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT viewer)
-  install(FILES ${generated}/glviewer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-          COMPONENT viewer)
+    foreach(made \"${CMAKE_INSTALL_MANDIR}/man1/glviewer.1\" \"${CMAKE_INSTALL_DATADIR}/metainfo/glviewer.metainfo.xml\")
+      get_filename_component(name \"\${made}\" NAME)
+      set(destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${made}\")
+      message(STATUS \"Installing: \${destination}\")
+      configure_file(\"${packaging}/\${name}.in\" \"\${destination}\" @ONLY
+                     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${destination}\")
+    endforeach()" COMPONENT viewer)
 endif()
 
 # The toolkit as a release of GLUI 2 lays itself out (lib/libglui.a, include/GL/glui.h),
