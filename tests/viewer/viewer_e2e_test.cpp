@@ -496,11 +496,12 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
 }
 
 // glviewer, the installed command, started as a person starts it: from this build installed
-// into a prefix of the test's own, whose path holds a space, or through the command named in
-// VIEWER_INSTALLED_COMMAND (tools/make-release --check names one that starts the Debian
-// package's glviewer in a fresh Debian root). It runs as an ordinary user, since the installed
-// pictures may be read but not written, and root may read any folder. Where VIEWER_PICTURES_DIR
-// names a folder, each case leaves its scene there as a PNG for a person to look at.
+// into a prefix of the test's own, whose path holds a space; from the prefix named in
+// VIEWER_INSTALLED_PREFIX (tools/make-release --check names its plain install); or through the
+// command named in VIEWER_INSTALLED_COMMAND (tools/make-release --check names one that starts
+// the Debian package's glviewer in a fresh Debian root). It runs as an ordinary user, since the
+// installed pictures may be read but not written, and root may read any folder. Where
+// VIEWER_PICTURES_DIR names a folder, each case leaves its scene there as a PNG to look at.
 class InstalledCommand : public ViewerPixels {
 protected:
   void SetUp() override {
@@ -518,12 +519,16 @@ protected:
     // An ordinary user reaches the prefix and the folders of the test's own.
     for (const std::string &folder : {installed.path(), dir.path()})
       ASSERT_EQ(chmod(folder.c_str(), 0755), 0) << folder;
-    prefix = installed.file("my prefix");
-    e2e::Process install({CMAKE_PROGRAM, "--install", VIEWER_BUILD_DIR, "--prefix", prefix});
-    const std::optional<int> status = install.waitExit(std::chrono::minutes(2));
-    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << "cmake --install failed:\n"
-        << install.output();
+    if (const char *given = std::getenv("VIEWER_INSTALLED_PREFIX"); given && *given) {
+      prefix = given;
+    } else {
+      prefix = installed.file("my prefix");
+      e2e::Process install({CMAKE_PROGRAM, "--install", VIEWER_BUILD_DIR, "--prefix", prefix});
+      const std::optional<int> status = install.waitExit(std::chrono::minutes(2));
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+          << "cmake --install failed:\n"
+          << install.output();
+    }
     program = prefix + "/bin/glviewer";
   }
 
@@ -606,13 +611,13 @@ TEST_F(InstalledCommand, FromAFolderTheUserCannotSearchDrawsWhatTheViewerDrawsTh
   EXPECT_EQ(tested.printed, "");
 }
 
-// The prefix moved whole and its pictures taken away, glviewer started through a link to it
-// from elsewhere still finds the program, and draws bare cones, as the viewer does without
-// the pictures.
+// A copy of the prefix, moved whole, with its pictures taken away: glviewer started through a
+// link to it from elsewhere still finds the program, and draws bare cones, as the viewer does
+// without the pictures.
 TEST_F(InstalledCommand, MovedWithoutItsPicturesDrawsBareConesAsTheViewerDoes) {
   if (prefix.empty()) GTEST_SKIP() << "needs a prefix of the test's own, to move and take from";
   const std::string moved = installed.file("moved prefix"), links = installed.file("links");
-  fs::rename(prefix, moved);
+  fs::copy(prefix, moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   for (const char *name : {"zorv.bmp", "mandril.bmp"})
     ASSERT_TRUE(fs::remove(moved + "/share/glviewer/" + name)) << name;
   fs::create_directory(links);
