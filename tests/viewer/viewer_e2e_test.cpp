@@ -543,11 +543,11 @@ protected:
     return line;
   }
 
-  void keepScene(const Pictures &pictures, const std::string &name) const {
+  void keepScene(const Pictures &taken, const std::string &name) const {
     const char *folder = std::getenv("VIEWER_PICTURES_DIR");
     if (folder && *folder) {
       const std::string path = std::string(folder) + "/" + name + ".png";
-      EXPECT_TRUE(pictures.rest.writePng(path)) << path;
+      EXPECT_TRUE(pictures::writePng(taken.rest, path)) << path;
     }
   }
 
