@@ -4,7 +4,10 @@
 // (scene_projection.h), never from earlier screenshots.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -428,7 +431,9 @@ protected:
                                    const std::string &title, const std::string &testedFolder,
                                    Pictures &linuxViewer, Pictures &tested) {
     workingDir = linuxFolder;
-    ASSERT_NO_FATAL_FAILURE(record({VIEWER_PATH}, VIEWER_PATH, linuxViewer));
+    std::vector<std::string> linuxCommand = linuxRunner;
+    linuxCommand.push_back(VIEWER_PATH);
+    ASSERT_NO_FATAL_FAILURE(record(linuxCommand, VIEWER_PATH, linuxViewer));
     const int rows = sceneRows();
     workingDir = testedFolder;
     ASSERT_NO_FATAL_FAILURE(record(command, title, tested));
@@ -452,6 +457,9 @@ protected:
       EXPECT_TRUE(same.matches) << same.report;
     }
   }
+
+  // What starts the Linux build's viewer before its path: nothing, or another user.
+  std::vector<std::string> linuxRunner;
 };
 
 // The viewer under test draws the pixels the Linux build's viewer draws: the scene at rest
@@ -485,6 +493,164 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
       "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
   EXPECT_EQ(linuxViewer.printed, headers);
   EXPECT_EQ(tested.printed, e2e::asPrinted(headers));
+}
+
+// glviewer, the installed command, started as a person starts it: from this build installed
+// into a prefix of the test's own, whose path holds a space; from the prefix named in
+// VIEWER_INSTALLED_PREFIX (tools/make-release --check names its plain install); or through the
+// command named in VIEWER_INSTALLED_COMMAND (tools/make-release --check names one that starts
+// the Debian package's glviewer in a fresh Debian root). It runs as an ordinary user, since the
+// installed pictures may be read but not written, and root may read any folder. Where
+// VIEWER_PICTURES_DIR names a folder, each case leaves its scene there as a PNG to look at.
+class InstalledCommand : public ViewerPixels {
+protected:
+  void SetUp() override {
+    if (e2e::underWine()) GTEST_SKIP() << "the installed command is the Linux build's";
+    if (const char *given = std::getenv("VIEWER_INSTALLED_COMMAND"); given && *given) {
+      program = given;
+      return;
+    }
+    if (geteuid() == 0) {
+      const passwd *nobody = getpwnam("nobody");
+      if (!nobody) GTEST_SKIP() << "no user nobody to start glviewer as";
+      asUser = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
+    }
+    // An ordinary user reaches the prefix and the folders of the test's own.
+    for (const std::string &folder : {installed.path(), dir.path()})
+      ASSERT_EQ(chmod(folder.c_str(), 0755), 0) << folder;
+    if (const char *given = std::getenv("VIEWER_INSTALLED_PREFIX"); given && *given) {
+      prefix = given;
+    } else {
+      prefix = installed.file("my prefix");
+      e2e::Process install({CMAKE_PROGRAM, "--install", VIEWER_BUILD_DIR, "--prefix", prefix});
+      const std::optional<int> status = install.waitExit(std::chrono::minutes(2));
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+          << "cmake --install failed:\n"
+          << install.output();
+    }
+    program = prefix + "/bin/glviewer";
+  }
+
+  // `program` with `arguments`, after what `runner` puts before it, as the ordinary user.
+  std::vector<std::string> command(const std::vector<std::string> &runner,
+                                   const std::string &started,
+                                   const std::vector<std::string> &arguments = {}) const {
+    std::vector<std::string> line = asUser;
+    line.insert(line.end(), runner.begin(), runner.end());
+    line.push_back(started);
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return line;
+  }
+
+  void keepScene(const Pictures &taken, const std::string &name) const {
+    const char *folder = std::getenv("VIEWER_PICTURES_DIR");
+    if (folder && *folder) {
+      const std::string path = std::string(folder) + "/" + name + ".png";
+      EXPECT_TRUE(pictures::writePng(taken.rest, path)) << path;
+    }
+  }
+
+  e2e::TempFolder installed{"installed-e2e"};
+  std::string prefix;  // empty when the command was named
+  std::string program;
+  std::vector<std::string> asUser;
+};
+
+const std::string installedHeaders =
+    "Cabecalho:BM\nheadersize:40  rows=256  cols=256\n"
+    "Cabecalho:BM\nheadersize:40  rows=256  cols=512\n";
+
+// From a folder without either picture, "/", it draws what the Linux viewer draws among the
+// project's own pictures, from the installed ones, titled "glviewer".
+TEST_F(InstalledCommand, FromAFolderWithoutPicturesDrawsTheInstalledOnes) {
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR, command({}, program),
+                                                      "glviewer", "/", linuxViewer, tested));
+  EXPECT_EQ(tested.printed, installedHeaders);
+  keepScene(tested, "installed");
+}
+
+// From a folder of the user's own that holds either picture it draws what the viewer draws
+// started there: that picture on its cone, and nothing from the installed folder, so a
+// picture missing there leaves its cone bare (with zorv.bmp alone, both cones wear it).
+TEST_F(InstalledCommand, FromAFolderWithAPictureDrawsWhatTheViewerDrawsThere) {
+  const struct {
+    const char *name, *header;
+  } cases[] = {{"mandril.bmp", "Cabecalho:BM\nheadersize:40  rows=32  cols=64\n"},
+               {"zorv.bmp", "Cabecalho:BM\nheadersize:40  rows=32  cols=64\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempFolder own{"own-pictures"};
+    ASSERT_EQ(chmod(own.path().c_str(), 0755), 0);
+    bmp::writeFile(own.file(c.name), bmp::encode(bmp::standardFile(64, 32)));
+    Pictures linuxViewer, tested;
+    ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(
+        own.path(), command({}, program), "glviewer", own.path(), linuxViewer, tested));
+    EXPECT_EQ(linuxViewer.printed, c.header);
+    EXPECT_EQ(tested.printed, c.header);
+    keepScene(tested, std::string("own-") + c.name);
+  }
+}
+
+// A folder the user may not search hides its pictures from the viewer, which draws both cones
+// bare there; glviewer started there does the same, and takes no pictures from elsewhere.
+TEST_F(InstalledCommand, FromAFolderTheUserCannotSearchDrawsWhatTheViewerDrawsThere) {
+  if (prefix.empty()) GTEST_SKIP() << "the named command starts glviewer in folders it can reach";
+  if (asUser.empty())
+    GTEST_SKIP() << "needs root, to start glviewer as another user in a folder it cannot search";
+  e2e::TempFolder closed{"closed-folder"};
+  bmp::writeFile(closed.file("zorv.bmp"), bmp::encode(bmp::standardFile(64, 32)));
+  bmp::writeFile(closed.file("mandril.bmp"), bmp::encode(bmp::standardFile(64, 32)));
+  ASSERT_EQ(chmod(closed.path().c_str(), 0), 0);
+  linuxRunner = asUser;
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(
+      closed.path(), command({}, program), "glviewer", closed.path(), linuxViewer, tested));
+  EXPECT_EQ(linuxViewer.printed, "");
+  EXPECT_EQ(tested.printed, "");
+}
+
+// A copy of the prefix, moved whole, with its pictures taken away: glviewer started through a
+// link to it from elsewhere still finds the program, and draws bare cones, as the viewer does
+// without the pictures.
+TEST_F(InstalledCommand, MovedWithoutItsPicturesDrawsBareConesAsTheViewerDoes) {
+  if (prefix.empty()) GTEST_SKIP() << "needs a prefix of the test's own, to move and take from";
+  const std::string moved = installed.file("moved prefix"), links = installed.file("links");
+  fs::copy(prefix, moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  for (const char *name : {"zorv.bmp", "mandril.bmp"})
+    ASSERT_TRUE(fs::remove(moved + "/share/glviewer/" + name)) << name;
+  fs::create_directory(links);
+  fs::create_symlink(moved + "/bin/glviewer", links + "/glviewer");
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(dir.path(), command({}, links + "/glviewer"),
+                                                      "glviewer", "/", linuxViewer, tested));
+  EXPECT_EQ(tested.printed, "");
+}
+
+// Without a display, glviewer passes its arguments to the viewer, and so to GLUT, unchanged:
+// GLUT's message names "glviewer" and the display asked for, and the status is the viewer's.
+TEST_F(InstalledCommand, WithoutADisplayEndsAsTheViewerDoesWithGlutsMessage) {
+  const struct {
+    const char *what;
+    std::vector<std::string> arguments;
+    std::string display;
+  } starts[] = {{"DISPLAY unset", {}, ""}, {"-display naming none", {"-display", ":9 9"}, ":9 9"}};
+  // DISPLAY unset, and GLUT's message read from standard error.
+  const std::vector<std::string> noDisplay = {
+      "env", "-u", "DISPLAY", "sh", "-c", "exec \"$@\" 2>&1", "sh"};
+  for (const auto &start : starts) {
+    SCOPED_TRACE(start.what);
+    e2e::Process viewer(command(noDisplay, VIEWER_PATH, start.arguments), "/");
+    e2e::Process installedOne(command(noDisplay, program, start.arguments), "/");
+    const std::optional<int> viewerStatus = viewer.waitExit(), status = installedOne.waitExit();
+    ASSERT_TRUE(viewerStatus && status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(*status, *viewerStatus);
+    const std::string failed = "): failed to open display '" + start.display + "'\n";
+    EXPECT_EQ(viewer.output(), "freeglut (" VIEWER_PATH + failed);
+    EXPECT_EQ(installedOne.output(), "freeglut (glviewer" + failed);
+  }
 }
 
 }  // namespace
