@@ -12,6 +12,8 @@
 
 namespace {
 
+#ifdef MADV_HUGEPAGE
+
 // Below this size the C library's heap keeps a freed buffer for the next one of its size
 // (glibc's threshold for mapping a request on its own grows to this), so a load that follows
 // another reuses pages already touched, which no fresh buffer can beat. From this size up,
@@ -21,8 +23,6 @@ namespace {
 #define BMP_READER_ALIGNED_BUFFER_BYTES (size_t{32} << 20)
 #endif
 constexpr size_t mappedPixelBufferBytes = BMP_READER_ALIGNED_BUFFER_BYTES;
-
-#ifdef MADV_HUGEPAGE
 
 constexpr uintptr_t hugePage = uintptr_t{1} << 21;
 
