@@ -230,8 +230,8 @@ void lightLines(Builder &b) {
       .text(", ")
       .cell(number("The light's z", n.lightZ, -20.0, 20.0, 0.1))
       .text(", ")
-      .cell(number("w: 1 a light at (x, y, z), 0 one infinitely far that way", n.lightW, 0.0,
-                   1.0, 1.0))
+      .cell(number("w: 1 a light at (x, y, z), 0 one infinitely far that way", n.lightW, 0.0, 1.0,
+                   1.0))
       .text("});")
       .end();
   b.text("glColor3f(1, 1, 0); gluQuadricOrientation(q, GLU_INSIDE);").end();
@@ -255,25 +255,16 @@ void coneLines(Builder &b) {
   scene::Numbers &n = live.numbers;
   b.text("glDisable(GL_COLOR_MATERIAL);").end();
   b.text("glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, (GLfloat[]){")
-      .cell(number("The cones' shininess: the higher, the smaller the highlight",
-                   n.coneShininess, 0.0, 128.0, 1.0))
+      .cell(number("The cones' shininess: the higher, the smaller the highlight", n.coneShininess,
+                   0.0, 128.0, 1.0))
       .text("});")
       .end();
   b.text("glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR,").end();
-  b.text("    ")
-      .colour("The cones' specular", n.coneSpecular, 1.0, 0.01)
-      .text(");")
-      .end();
+  b.text("    ").colour("The cones' specular", n.coneSpecular, 1.0, 0.01).text(");").end();
   b.text("glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE,").end();
-  b.text("    ")
-      .colour("The cones' diffuse", n.coneDiffuse, 1.0, 0.01)
-      .text(");")
-      .end();
+  b.text("    ").colour("The cones' diffuse", n.coneDiffuse, 1.0, 0.01).text(");").end();
   b.text("glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT,").end();
-  b.text("    ")
-      .colour("The cones' ambient", n.coneAmbient, 1.0, 0.01)
-      .text(");")
-      .end();
+  b.text("    ").colour("The cones' ambient", n.coneAmbient, 1.0, 0.01).text(");").end();
   b.text("glPushMatrix();").end();
   b.text("  ")
       .cell(onOff("2D texturing of the two cones", n.texturing, enableNames))

@@ -42,7 +42,7 @@ void tutorKeys(unsigned char key, int x, int y) {
 int main(int argc, char **argv) {
   platform::secureStandardStreams();
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // as the viewer's, its lines out at once
-  tutor::reset();  // the viewer's numbers, made before main, copied now
+  tutor::reset();                            // the viewer's numbers, made before main, copied now
   glutInit(&argc, argv);
   mainWindowId = openMainWindow(argv[0]);
   registerMainWindowHandlers({tutor::display, reshape, tutorKeys, mouse, motion, passiveMotion});

@@ -14,7 +14,7 @@ namespace {
 
 // GLUT's fixed-width font, so that a cell's place follows from its column.
 void *const font = GLUT_BITMAP_8_BY_13;
-constexpr int charWidth = 8, lineHeight = 13, margin = 6, baseline = 10;
+constexpr int baseline = 10;
 constexpr int helpColumns = (paneWidth - 2 * margin) / charWidth;
 
 int paneWindow = 0;
@@ -24,13 +24,10 @@ struct Drag {
   double valueAtPress = 0;
 } drag;
 
-// Where a piece of a line stands: its columns [first, first + width).
-struct Place {
-  int line, first, width, cell;
-};
+}  // namespace
 
-std::vector<Place> cellPlaces() {
-  std::vector<Place> places;
+std::vector<CellPlace> cellPlaces() {
+  std::vector<CellPlace> places;
   const auto &lines = calls().lines;
   for (size_t row = 0; row < lines.size(); ++row) {
     int column = 0;
@@ -43,8 +40,10 @@ std::vector<Place> cellPlaces() {
   return places;
 }
 
+namespace {
+
 int cellAt(int x, int y) {
-  for (const Place &p : cellPlaces()) {
+  for (const CellPlace &p : cellPlaces()) {
     const int left = margin + p.first * charWidth, top = margin + p.line * lineHeight;
     if (x >= left && x < left + p.width * charWidth && y >= top && y < top + lineHeight) {
       return p.cell;
@@ -58,9 +57,7 @@ void text(int x, int y, const std::string &text) {
   for (char c : text) glutBitmapCharacter(font, c);
 }
 
-void box(int x, int y, int width, int height) {
-  glRecti(x, y, x + width, y + height);
-}
+void box(int x, int y, int width, int height) { glRecti(x, y, x + width, y + height); }
 
 // The help line wraps at a word onto as many rows as it needs under the calls.
 std::vector<std::string> wrapped(const std::string &line) {
@@ -86,7 +83,7 @@ void drawPane() {
   glClearColor(0.12f, 0.12f, 0.14f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   const int active = drag.cell >= 0 ? drag.cell : hovered;
-  for (const Place &p : cellPlaces()) {
+  for (const CellPlace &p : cellPlaces()) {
     const bool lit = p.cell == active;
     glColor3f(lit ? 0.45f : 0.22f, lit ? 0.35f : 0.22f, lit ? 0.1f : 0.3f);
     box(margin + p.first * charWidth - 1, margin + p.line * lineHeight, p.width * charWidth + 2,
