@@ -111,9 +111,7 @@ protected:
     if (process && process->running()) e2e::endWithEscape(windows, *process);
   }
 
-  Image scene() {
-    return e2e::settledPicture(windows.main, windows.sceneRows()).value_or(Image{});
-  }
+  Image scene() { return e2e::settledPicture(windows.main, windows.sceneRows()).value_or(Image{}); }
   bool sceneIsViewers(const Image &picture) {
     return pictures::sameRows(picture, viewerScene(), windows.sceneRows());
   }
@@ -188,28 +186,52 @@ struct Change {
 const double aspect = static_cast<double>(500.0f / 420.0f);
 
 const std::vector<Change> table = {
-    {"shininess 128 -> 8", "The cones' shininess", -120,
+    {"shininess 128 -> 8",
+     "The cones' shininess",
+     -120,
      {"glMaterialfv", {GL_FRONT_AND_BACK, GL_SHININESS, 8, 0, 0, 0}}},
     {"w 1 -> 0", "w: 1", -1, {"glLightfv", {GL_LIGHT0, GL_POSITION, 5, 4, 5, 0}}},
     // GL attenuates a positional light alone: with w 0 the picture stays as it was.
-    {"constant attenuation 0 -> 1", "The light divided by constant + linear d + quadratic d^2: "
-     "constant", 20, {"glLightf", {GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1}}, false, false},
-    {"linear attenuation 1 -> 0", "The light divided by constant + linear d + quadratic d^2: "
-     "linear", -20, {"glLightf", {GL_LIGHT0, GL_LINEAR_ATTENUATION, 0}}, false, false},
-    {"diffuse red 6 -> 1", "Light 0's diffuse, before attenuation, red", -50,
+    {"constant attenuation 0 -> 1",
+     "The light divided by constant + linear d + quadratic d^2: "
+     "constant",
+     20,
+     {"glLightf", {GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1}},
+     false,
+     false},
+    {"linear attenuation 1 -> 0",
+     "The light divided by constant + linear d + quadratic d^2: "
+     "linear",
+     -20,
+     {"glLightf", {GL_LIGHT0, GL_LINEAR_ATTENUATION, 0}},
+     false,
+     false},
+    {"diffuse red 6 -> 1",
+     "Light 0's diffuse, before attenuation, red",
+     -50,
      {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 1, 6, 6, 1}}},
-    {"diffuse green 6 -> 1", "Light 0's diffuse, before attenuation, green", -50,
+    {"diffuse green 6 -> 1",
+     "Light 0's diffuse, before attenuation, green",
+     -50,
      {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 1, 1, 6, 1}}},
-    {"diffuse blue 6 -> 1", "Light 0's diffuse, before attenuation, blue", -50,
+    {"diffuse blue 6 -> 1",
+     "Light 0's diffuse, before attenuation, blue",
+     -50,
      {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 1, 1, 1, 1}}},
     {"local viewer on", "Local viewer", 0, {"glLightModeli", {GL_LIGHT_MODEL_LOCAL_VIEWER, 1}}},
-    {"two-sided lighting off", "Two-sided lighting", -1,
+    {"two-sided lighting off",
+     "Two-sided lighting",
+     -1,
      {"glLightModelf", {GL_LIGHT_MODEL_TWO_SIDE, 0}}},
     {"colour material off", "Colour material", 0, {"glEnable", {GL_COLOR_MATERIAL}}, true},
-    {"texture environment decal", "How a texel", 0,
+    {"texture environment decal",
+     "How a texel",
+     0,
      {"glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL}}},
     {"eye distance 25 -> 40", "The eye's distance", 30, {"glTranslated", {0, 0, -40}}},
-    {"frustum half height 0.04 -> 0.06", "glFrustum's top", 20,
+    {"frustum half height 0.04 -> 0.06",
+     "glFrustum's top",
+     20,
      {"glFrustum", {-0.06 * aspect, 0.06 * aspect, -0.06, 0.06, 0.1, 50}}},
     {"slices 11 -> 3", "The cones' slices", -8, {"gluCylinder", {3, 1, 10, 3, 4}}},
 };
@@ -250,7 +272,8 @@ TEST_F(Tutor, ADragPastARangeStopsAtItsEnd) {
   EXPECT_TRUE(nextFrameHolds({"glMaterialfv", {GL_FRONT_AND_BACK, GL_SHININESS, 128, 0, 0, 0}}));
   work("The near plane's distance", -300);
   work("The far plane's distance", -300);
-  EXPECT_TRUE(nextFrameHolds({"glFrustum", {-0.04 * aspect, 0.04 * aspect, -0.04, 0.04, 0.01, 11}}));
+  EXPECT_TRUE(
+      nextFrameHolds({"glFrustum", {-0.04 * aspect, 0.04 * aspect, -0.04, 0.04, 0.01, 11}}));
   work("The light divided by constant + linear d + quadratic d^2: linear", -300);
   EXPECT_TRUE(nextFrameHolds({"glLightf", {GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.05}}));
 }

@@ -66,8 +66,8 @@ void writeFrame() {
 extern "C" {
 
 void glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  static const auto fn = real<void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
-                                       GLdouble)>("glFrustum");
+  static const auto fn =
+      real<void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble)>("glFrustum");
   sceneFrame = true;
   note("glFrustum", {l, r, b, t, n, f});
   fn(l, r, b, t, n, f);
@@ -105,8 +105,8 @@ void glShadeModel(GLenum mode) {
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
   static const auto fn = real<void (*)(GLenum, GLenum, GLint)>("glTexEnvi");
-  note("glTexEnvi", {static_cast<double>(target), static_cast<double>(pname),
-                     static_cast<double>(param)});
+  note("glTexEnvi",
+       {static_cast<double>(target), static_cast<double>(pname), static_cast<double>(param)});
   fn(target, pname, param);
 }
 
@@ -150,8 +150,8 @@ void gluCylinder(GLUquadric *q, GLdouble base, GLdouble top, GLdouble height, GL
                  GLint stacks) {
   static const auto fn =
       real<void (*)(GLUquadric *, GLdouble, GLdouble, GLdouble, GLint, GLint)>("gluCylinder");
-  note("gluCylinder", {base, top, height, static_cast<double>(slices),
-                       static_cast<double>(stacks)});
+  note("gluCylinder",
+       {base, top, height, static_cast<double>(slices), static_cast<double>(stacks)});
   fn(q, base, top, height, slices, stacks);
 }
 
