@@ -1,5 +1,6 @@
 // The tutor's start-up: the viewer's main window, panel and rendering set-up, drawn each frame
 // from the live scene, and beside them the pane of the frame's calls.
+#include <algorithm>
 #include <cstdio>
 
 #include <GL/glui.h>
@@ -37,6 +38,17 @@ void tutorKeys(unsigned char key, int x, int y) {
   }
 }
 
+// The pane shows Zoom's value and the ball's matrix too, which the panel changes.
+void sceneAndPane() {
+  static float shownRotation[16], shownZoom;
+  tutor::display();
+  if (!std::equal(viewRotation, viewRotation + 16, shownRotation) || sceneOffset[2] != shownZoom) {
+    std::copy(viewRotation, viewRotation + 16, shownRotation);
+    shownZoom = sceneOffset[2];
+    tutor::redrawPane();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -45,7 +57,7 @@ int main(int argc, char **argv) {
   tutor::reset();                            // the viewer's numbers, made before main, copied now
   glutInit(&argc, argv);
   mainWindowId = openMainWindow(argv[0]);
-  registerMainWindowHandlers({tutor::display, reshape, tutorKeys, mouse, motion, passiveMotion});
+  registerMainWindowHandlers({sceneAndPane, reshape, tutorKeys, mouse, motion, passiveMotion});
   panel = createControlPanel(mainWindowId, viewRotation, &sceneOffset[2]);
   GLUI_Master.set_glutIdleFunc(idle);
 
