@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -88,6 +89,13 @@ const Image &viewerScene() {
   return scene;
 }
 
+// The recorder after what LD_PRELOAD already holds (a sanitizer run's own library).
+std::string preloaded() {
+  const char *inherited = std::getenv("LD_PRELOAD");
+  return std::string("LD_PRELOAD=") +
+         (inherited && *inherited ? std::string(inherited) + ":" : "") + CALL_RECORDER_PATH;
+}
+
 class Tutor : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -96,8 +104,7 @@ protected:
     e2e::copyDefaultTextures(folder);
     process = std::make_unique<e2e::Process>(
         std::vector<std::string>{TUTOR_PATH}, folder.path(),
-        std::vector<std::string>{std::string("LD_PRELOAD=") + CALL_RECORDER_PATH,
-                                 "CALL_RECORDER_OUT=" + recording});
+        std::vector<std::string>{preloaded(), "CALL_RECORDER_OUT=" + recording});
     const auto found = e2e::waitForViewer(TUTOR_PATH);
     ASSERT_TRUE(found) << "the tutor's main window and panel did not show";
     windows = *found;
