@@ -21,28 +21,30 @@ void drawSphere(GLUquadric *quadric, const scene::Sphere &sphere) {
 
 }  // namespace
 
+void display() { frame::draw(scene::constants); }
+
+namespace frame {
+
 // The frame reloads both matrices from the identity, so nothing accumulates between frames.
 // Colour material and 2D texturing are switched on only for the shapes that need them and
 // are off again when the frame ends; texture 2 stays bound and the current colour blue.
-void display() {
-  GLUquadric *quadric = frame::newQuadric();
-  frame::clear();
+void draw(const scene::Numbers &numbers) {
+  GLUquadric *quadric = newQuadric();
+  clear();
   if (quadric == nullptr) {  // out of memory: present a cleared frame rather than crash in GLU
     glutSwapBuffers();
     return;
   }
-  frame::projection();
-  frame::modelView();
-  frame::colourMaterial();
-  frame::lightPosition();
-  frame::marker(quadric);
-  frame::axes(quadric);
-  frame::material();
-  frame::texturedCones(quadric);
-  frame::swap(quadric);
+  projection(numbers);
+  modelView(numbers);
+  colourMaterial(numbers);
+  lightPosition(numbers);
+  marker(quadric, numbers);
+  axes(quadric);
+  material(numbers);
+  texturedCones(quadric, numbers);
+  swap(quadric);
 }
-
-namespace frame {
 
 // One quadric serves all six shapes of the frame.
 GLUquadric *newQuadric() {
@@ -54,37 +56,38 @@ GLUquadric *newQuadric() {
 // No clear colour is ever set: GL's initial black serves.
 void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
-void projection() {
+void projection(const scene::Numbers &numbers) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  const GLdouble halfWidth = scene::frustumHalfHeight * aspectRatio;
-  glFrustum(-halfWidth, halfWidth, -scene::frustumHalfHeight, scene::frustumHalfHeight,
-            scene::nearPlane, scene::farPlane);
+  const GLdouble halfHeight = numbers.frustumHalfHeight;
+  const GLdouble halfWidth = halfHeight * aspectRatio;
+  glFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, numbers.nearPlane, numbers.farPlane);
 }
 
 // The ball's rotation is the innermost factor: it turns the scene about its own origin,
 // before the fixed tilt and turn.
-void modelView() {
+void modelView(const scene::Numbers &numbers) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glTranslated(0.0, 0.0, -scene::eyeDistance);
+  glTranslated(0.0, 0.0, -numbers.eyeDistance);
   glTranslatef(sceneOffset[0], sceneOffset[1], -sceneOffset[2]);
-  rotate(scene::viewTilt);
-  rotate(scene::viewTurn);
+  rotate(numbers.viewTilt);
+  rotate(numbers.viewTurn);
   glMultMatrixf(viewRotation);
 }
 
-void colourMaterial() {
+void colourMaterial(const scene::Numbers &numbers) {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-  glEnable(GL_COLOR_MATERIAL);
+  if (numbers.colourMaterial) glEnable(GL_COLOR_MATERIAL);
 }
 
 // Given after the model-view matrix, the position is fixed in scene coordinates: the light
 // turns and moves with the scene. ::lightPosition is the shared array, not this step.
-void lightPosition() {
-  ::lightPosition[0] = static_cast<GLfloat>(scene::lightX);
-  ::lightPosition[1] = static_cast<GLfloat>(scene::lightY);
-  ::lightPosition[2] = static_cast<GLfloat>(scene::lightZ);
+void lightPosition(const scene::Numbers &numbers) {
+  ::lightPosition[0] = static_cast<GLfloat>(numbers.lightX);
+  ::lightPosition[1] = static_cast<GLfloat>(numbers.lightY);
+  ::lightPosition[2] = static_cast<GLfloat>(numbers.lightZ);
+  ::lightPosition[3] = numbers.lightW;
   glLightfv(GL_LIGHT0, GL_POSITION, ::lightPosition);
 }
 
@@ -92,11 +95,11 @@ void lightPosition() {
 // clang-format off
 
 // The marker's normals point inwards, towards the light at its centre.
-void marker(GLUquadric *quadric) {
+void marker(GLUquadric *quadric, const scene::Numbers &numbers) {
   glColor3fv(scene::markerColour);
   gluQuadricOrientation(quadric, GLU_INSIDE);
   glPushMatrix();
-    glTranslated(scene::lightX, scene::lightY, scene::lightZ);
+    glTranslated(numbers.lightX, numbers.lightY, numbers.lightZ);
     drawSphere(quadric, scene::lightMarker);
   glPopMatrix();
   gluQuadricOrientation(quadric, GLU_OUTSIDE);
@@ -124,21 +127,21 @@ void axes(GLUquadric *quadric) {
 
 // The material stays in force after the frame, so the marker and the axes of every frame but
 // the first carry its specular.
-void material() {
+void material(const scene::Numbers &numbers) {
   glDisable(GL_COLOR_MATERIAL);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &scene::coneShininess);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, scene::coneSpecular);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, scene::coneDiffuse);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, scene::coneAmbient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &numbers.coneShininess);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, numbers.coneSpecular.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, numbers.coneDiffuse.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, numbers.coneAmbient.data());
 }
 
-void texturedCones(GLUquadric *quadric) {
+void texturedCones(GLUquadric *quadric, const scene::Numbers &numbers) {
   glPushMatrix();
-    glEnable(GL_TEXTURE_2D);
+    if (numbers.texturing) glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, TEXTURE_FIRST);
-    drawCone(quadric, scene::innerCone);
+    drawCone(quadric, numbers.innerCone);
     glBindTexture(GL_TEXTURE_2D, TEXTURE_SECOND);
-    drawCone(quadric, scene::outerCone);
+    drawCone(quadric, numbers.outerCone);
   glPopMatrix();
   glDisable(GL_TEXTURE_2D);
 }

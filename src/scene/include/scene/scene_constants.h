@@ -2,6 +2,8 @@
 // and materials it is built from, and the light's colours. Nothing changes them at run time.
 #pragma once
 
+#include <array>
+
 #include "platform/opengl.h"
 
 namespace scene {
@@ -26,6 +28,7 @@ constexpr Turn viewTurn = {-45.0, 0.0, 1.0, 0.0};
 extern const GLdouble lightX;
 constexpr GLdouble lightY = 4.0;
 extern const GLdouble lightZ;
+constexpr GLfloat lightW = 1.0f;  // a positional light
 
 // Quadric shapes: radii and heights in scene units.
 struct Sphere {
@@ -61,11 +64,34 @@ constexpr GLfloat coneAmbient[4] = {0.7f, 0.7f, 0.7f, 1.0f};
 // than white and falls off with the plain distance (diffuse / d), so it reads as white
 // a few units away from the marker.
 constexpr GLfloat modelAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr GLfloat twoSidedLighting = 1.0f;  // back faces lit with their normals turned round
 constexpr GLfloat lightAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr GLfloat lightDiffuse[4] = {6.0f, 6.0f, 6.0f, 1.0f};
 constexpr GLfloat lightSpecular[4] = {6.0f, 6.0f, 6.0f, 1.0f};
 constexpr GLfloat constantAttenuation = 0.0f;
 constexpr GLfloat linearAttenuation = 1.0f;
 constexpr GLfloat quadraticAttenuation = 0.0f;
+
+// The numbers above that the set-up's and the frame's steps hand to GL, with the switches the
+// steps themselves throw, as one value. The viewer hands its steps `constants`, made of the
+// block above; the tutor hands them a copy that a person changes, and that starts as it.
+using Colour = std::array<GLfloat, 4>;
+struct Numbers {
+  GLdouble frustumHalfHeight, nearPlane, farPlane;
+  GLdouble eyeDistance;
+  Turn viewTilt, viewTurn;
+  GLdouble lightX, lightY, lightZ;
+  GLfloat lightW;  // 1: a light at (x, y, z); 0: one infinitely far that way
+  Colour modelAmbient;
+  GLfloat twoSided;  // GL_LIGHT_MODEL_TWO_SIDE
+  Colour lightAmbient, lightDiffuse, lightSpecular;
+  GLfloat constantAttenuation, linearAttenuation, quadraticAttenuation;
+  bool colourMaterial;  // for the marker and the axes
+  GLfloat coneShininess;
+  Colour coneSpecular, coneDiffuse, coneAmbient;
+  bool texturing;  // of the two cones
+  Cone innerCone, outerCone;
+};
+extern const Numbers constants;
 
 }  // namespace scene
