@@ -45,7 +45,7 @@ bool within(double by, double bound, const std::string &what) {
 std::string num(double v, int decimals = 6) {
   const std::string text = printed("%.*f", decimals, v);
   return text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos ? text.substr(1)
-                                                                                 : text;
+                                                                                : text;
 }
 
 template <size_t N>
@@ -90,8 +90,8 @@ std::string anchor(const std::string &heading) {
 
 Frustum viewerFrustum() {
   const double halfWidth = scene::frustumHalfHeight * aspectRatio;
-  return {-halfWidth,      halfWidth,         -scene::frustumHalfHeight,
-          scene::frustumHalfHeight, scene::nearPlane, scene::farPlane};
+  return {-halfWidth,       halfWidth,      -scene::frustumHalfHeight, scene::frustumHalfHeight,
+          scene::nearPlane, scene::farPlane};
 }
 
 // The matrix glFrustum multiplies in.
@@ -132,8 +132,7 @@ std::vector<Factor> modelViewFactors() {
 
 Vec4 homogeneous(const Vec3 &p) { return {p[0], p[1], p[2], 1}; }
 
-std::string sceneToEye(const PageText &text, const CapturedFrame &frame, const Vec3 &p,
-                       Vec4 &eye) {
+std::string sceneToEye(const PageText &text, const CapturedFrame &frame, const Vec3 &p, Vec4 &eye) {
   const std::vector<Factor> factors = modelViewFactors();
   std::string steps;
   Mat4 product = lighting::translation(0, 0, 0);
@@ -204,7 +203,6 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
                              {"z_test", test(2)}});
 }
 
-
 struct DepthRange {
   double near, far;
 };
@@ -255,7 +253,8 @@ std::optional<CoveringTriangle> nearestAt(const CapturedFrame &frame, double x, 
       if (std::fabs(d) < 1e-9) continue;
       const double wa = ((b[1] - c[1]) * (x - c[0]) + (c[0] - b[0]) * (y - c[1])) / d;
       const double wb = ((c[1] - a[1]) * (x - c[0]) + (a[0] - c[0]) * (y - c[1])) / d;
-      const CoveringTriangle t{{a, b, c}, {wa, wb, 1 - wa - wb}, wa * a[2] + wb * b[2] + (1 - wa - wb) * c[2]};
+      const CoveringTriangle t{
+          {a, b, c}, {wa, wb, 1 - wa - wb}, wa * a[2] + wb * b[2] + (1 - wa - wb) * c[2]};
       if (t.weights[0] >= 0 && t.weights[1] >= 0 && t.weights[2] >= 0 &&
           (!found || t.depth < found->depth))
         found = t;
@@ -275,13 +274,16 @@ double stepsToOne(int bits) {
 
 // A depth the buffer holds, in the page's steps, which the page says are whole.
 double storedSteps(uint32_t raw, int bits) {
-  const double steps = bits <= floatBits ? raw : std::ldexp(static_cast<double>(raw), floatBits - bits);
+  const double steps =
+      bits <= floatBits ? raw : std::ldexp(static_cast<double>(raw), floatBits - bits);
   within(std::fabs(steps - std::round(steps)), 0.0, "a stored depth lies between two steps");
   return steps;
 }
 
 std::string stepsNote(const PageText &text, int bits) {
-  if (bits <= floatBits) return text("steps-fixed", {{"bits", str(bits)}, {"step", printed("%.4g", 1 / stepsToOne(bits))}});
+  if (bits <= floatBits)
+    return text("steps-fixed",
+                {{"bits", str(bits)}, {"step", printed("%.4g", 1 / stepsToOne(bits))}});
   return text("steps-float", {{"bits", str(bits)},
                               {"float_bits", str(floatBits)},
                               {"step", printed("%.4g", 1 / stepsToOne(bits))},
@@ -291,16 +293,22 @@ std::string stepsNote(const PageText &text, int bits) {
 
 Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
   const double scale = stepsToOne(bits);
-  const int px = static_cast<int>(std::floor(window[0])), py = static_cast<int>(std::floor(window[1]));
+  const int px = static_cast<int>(std::floor(window[0])),
+            py = static_cast<int>(std::floor(window[1]));
   const double cx = px + 0.5, cy = py + 0.5;
   const std::optional<CoveringTriangle> t = nearestAt(frame, cx, cy);
   if (!t) fail("no triangle of the feedback covers the vertex's pixel");
   const uint32_t raw = frameDepthSteps(px, py, bits);
   const double stored = storedSteps(raw, bits), off = std::fabs(stored - t->depth * scale);
-  within(off, stepTolerance, "the depth buffer differs from the depth interpolated by hand, in steps,");
-  const auto corner = [&](int k) { return num(t->corners[k][0], 3) + ", " + num(t->corners[k][1], 3) + ", " + num(t->corners[k][2]); };
+  within(off, stepTolerance,
+         "the depth buffer differs from the depth interpolated by hand, in steps,");
+  const auto corner = [&](int k) {
+    return num(t->corners[k][0], 3) + ", " + num(t->corners[k][1], 3) + ", " +
+           num(t->corners[k][2]);
+  };
   bool ofVertex = false;  // a corner within a hundredth of a pixel of the vertex is the vertex
-  for (const Vec3 &c : t->corners) ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
+  for (const Vec3 &c : t->corners)
+    ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
   return {{"bits", str(bits)},
           {"zw", num(window[2], 8)},
           {"zw_steps", num(window[2] * scale, 2)},
@@ -312,7 +320,8 @@ Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
           {"c0", corner(0)},
           {"c1", corner(1)},
           {"c2", corner(2)},
-          {"whose", ofVertex ? "one of the vertex's own triangles" : "not one of the vertex's own triangles"},
+          {"whose", ofVertex ? "one of the vertex's own triangles"
+                             : "not one of the vertex's own triangles"},
           {"b0", num(t->weights[0], 4)},
           {"b1", num(t->weights[1], 4)},
           {"b2", num(t->weights[2], 4)},
@@ -337,17 +346,16 @@ Values againstFeedback(const WorkedVertex &w, const Vec3 &window) {
   within(dz, depthTolerance, "the hand window depth differs from GL's feedback");
   const Vec3 &gl = w.feedback.front().window;
   return {{"count", str(w.feedback.size())},
-                           {"xw", num(window[0], 4)},
-                           {"yw", num(window[1], 4)},
-                           {"zw", num(window[2], 8)},
-                           {"gl_x", num(gl[0], 3)},
-                           {"gl_y", num(gl[1], 3)},
-                           {"gl_z", num(gl[2])},
-                           {"dx", bound(dx, windowTolerance)},
-                           {"dy", bound(dy, windowTolerance)},
+          {"xw", num(window[0], 4)},
+          {"yw", num(window[1], 4)},
+          {"zw", num(window[2], 8)},
+          {"gl_x", num(gl[0], 3)},
+          {"gl_y", num(gl[1], 3)},
+          {"gl_z", num(gl[2])},
+          {"dx", bound(dx, windowTolerance)},
+          {"dy", bound(dy, windowTolerance)},
           {"dz", bound(dz, depthTolerance)}};
 }
-
 
 // Window depth at `distance` ahead of the eye, and its rate per scene unit there.
 double windowDepth(double n, double f, double distance, const DepthRange &r) {
@@ -373,7 +381,8 @@ std::string precisionTable(const PageText &text, double near, const DepthRange &
 // Two squares facing the eye along the line of sight through the viewport's middle pixel.
 std::string probes(const PageText &text, const CapturedFrame &frame, const DepthRange &range,
                    int bits) {
-  const int x = frame.viewport[0] + frame.viewport[2] / 2, y = frame.viewport[1] + frame.viewport[3] / 2;
+  const int x = frame.viewport[0] + frame.viewport[2] / 2,
+            y = frame.viewport[1] + frame.viewport[3] / 2;
   std::string rows;
   for (double n : tableNears) {
     const Frustum v = viewerFrustum();
@@ -384,13 +393,15 @@ std::string probes(const PageText &text, const CapturedFrame &frame, const Depth
     for (int p = 0; p < 2; ++p) {
       hand[p] = windowDepth(n, f.far, probeDistance + p * probeGap, range) * stepsToOne(bits);
       buffer[p] = storedSteps(squareDepthSteps(f, probeDistance + p * probeGap, x, y, bits), bits);
-      within(std::fabs(buffer[p] - hand[p]), probeTolerance, "a square's stored depth differs from the hand one, in steps,");
+      within(std::fabs(buffer[p] - hand[p]), probeTolerance,
+             "a square's stored depth differs from the hand one, in steps,");
       row["hand" + str(p)] = num(hand[p], 2);
       row["buffer" + str(p)] = printed("%.0f", buffer[p]);
     }
     row["hand_gap"] = num(hand[1] - hand[0], 2);
     row["buffer_gap"] = printed("%.0f", buffer[1] - buffer[0]);
-    row["table"] = num(depthPerUnit(n, f.far, probeDistance, range) * stepsToOne(bits) * probeGap, 2);
+    row["table"] =
+        num(depthPerUnit(n, f.far, probeDistance, range) * stepsToOne(bits) * probeGap, 2);
     rows += text("probe-row", row);
   }
   return text("probes", {{"d", num(probeDistance, 0)},
@@ -417,7 +428,8 @@ std::string precision(const PageText &text, const CapturedFrame &frame, const De
 
 void makeProjectionPage(const std::string &out) {
   runViewer([out] {
-    if (aspectRatio == 0.0f) return;  // before GLUT's first reshape the viewport is not the viewer's
+    if (aspectRatio == 0.0f)
+      return;  // before GLUT's first reshape the viewport is not the viewer's
     const PageText text("projection");
     const CapturedFrame frame = captureFrame();
     const WorkedVertex w = lighting::chooseWorkedVertices(frame).front();
@@ -427,7 +439,7 @@ void makeProjectionPage(const std::string &out) {
     Vec4 eye, clip;
     Vec3 window;
     std::string page = text("intro", {{"heading", w.heading},
-{"anchor", anchor("1. " + w.heading)},
+                                      {"anchor", anchor("1. " + w.heading)},
                                       {"why", w.why},
                                       {"slice", str(w.vertex.slice)},
                                       {"stack", str(w.vertex.stack)},
