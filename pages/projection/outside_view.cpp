@@ -6,6 +6,7 @@
 
 #include "page_text.h"
 #include "scene/frame.h"
+#include "scene/scene_constants.h"
 
 namespace pages {
 
@@ -72,15 +73,16 @@ void drawFrustum(const Frustum &f, const Vec3 &vertex) {
 // The scene lit as in the viewer: the second camera rides on the projection matrix, so the
 // frame's own model-view still takes the scene and the light to the viewer's eye coordinates.
 void drawScene() {
-  frame::modelView();
-  frame::colourMaterial();
-  frame::lightPosition();
+  const scene::Numbers &numbers = scene::constants;
+  frame::modelView(numbers);
+  frame::colourMaterial(numbers);
+  frame::lightPosition(numbers);
   GLUquadric *quadric = frame::newQuadric();
   if (quadric == nullptr) fail("GLU has no memory for a quadric");
-  frame::marker(quadric);
+  frame::marker(quadric, numbers);
   frame::axes(quadric);
-  frame::material();
-  frame::texturedCones(quadric);
+  frame::material(numbers);
+  frame::texturedCones(quadric, numbers);
   gluDeleteQuadric(quadric);
 }
 
