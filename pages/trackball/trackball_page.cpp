@@ -40,10 +40,10 @@ constexpr int zoom = 6, around = 32;  // the ball's picture: enlarged, pixels ab
 
 struct Capture {
   std::optional<e2e::ViewerWindows> viewer;
-  e2e::Image panel;  // before the press
+  e2e::Image panel;        // before the press
+  int across[2], down[2];  // the sphere's first and last pixel along the square's middle
   Disc disc;
-  std::vector<int> firsts, lasts;  // the sphere's pixels across and down the middle
-  std::vector<Floats> afterEvent, afterPass;
+  std::vector<Floats> held;        // viewRotation after each event, then after each pass
   std::vector<e2e::Image> scenes;  // after each move and after the last pass
 };
 
@@ -56,62 +56,52 @@ void onePass() {
   ++passesRun;
 }
 
-Floats heldRotation() {
-  Floats f;
-  std::copy(viewRotation, viewRotation + 16, f.begin());
-  return f;
+// The first and the last of `count` pixels from (x, y) by (dx, dy) that differ from `well`.
+void sphereExtent(const Capture &c, int x, int y, int dx, int dy, int count, int extent[2]) {
+  const e2e::Image::Pixel well = c.panel.at(x, y);
+  extent[0] = -1;
+  for (int k = 0; k < count; ++k, x += dx, y += dy)
+    if (pictures::pixelsDiffer(c.panel.at(x, y), well, 6, pictures::Measure::largestChannel)) {
+      if (extent[0] < 0) extent[0] = dx * x + dy * y;
+      extent[1] = dx * x + dy * y;
+    }
+  if (extent[0] < 0) fail("the panel's picture shows no ball");
 }
 
-// The sphere as the panel draws it: the first and the last pixel that differ from the well's
-// flat grey along `count` pixels from (x, y) by (dx, dy).
-std::pair<int, int> sphereExtent(const e2e::Image &panel, int x, int y, int dx, int dy, int count,
-                                 e2e::Image::Pixel well) {
-  int first = -1, last = -1;
-  for (int k = 0; k < count; ++k)
-    if (pictures::pixelsDiffer(panel.at(x + k * dx, y + k * dy), well, 6,
-                               pictures::Measure::largestChannel))
-      (first < 0 ? first : last) = k, last = k;
-  if (first < 0) fail("the panel's picture shows no ball");
-  return {first, last};
-}
-
-// Across the row and down the column through the middle of the ball's square (as high as it is
-// wide), inside its bevel; the disc's edges are those of the pixels at either end.
+// The sphere as the panel draws it, across the row and down the column through the middle of
+// the ball's square (as high as it is wide), from the flat grey of its well inside the bevel;
+// the disc's edges are those of the pixels at either end.
 void measureDisc(Capture &c) {
   const e2e::Rect &ball = c.viewer->controls.ball;
   const int inset = 3, count = ball.width - 2 * inset, middle = ball.width / 2;
-  const e2e::Image::Pixel well = c.panel.at(ball.x + inset, ball.y + inset);
-  const auto [x0, x1] = sphereExtent(c.panel, ball.x + inset, ball.y + middle, 1, 0, count, well);
-  const auto [y0, y1] = sphereExtent(c.panel, ball.x + middle, ball.y + inset, 0, 1, count, well);
-  c.firsts = {ball.x + inset + x0, ball.y + inset + y0};
-  c.lasts = {ball.x + inset + x1, ball.y + inset + y1};
-  if (x1 - x0 != y1 - y0) fail("the ball on the panel's picture is not round");
-  c.disc = {(c.firsts[0] + c.lasts[0] + 1) / 2.0, (c.firsts[1] + c.lasts[1] + 1) / 2.0,
-            (x1 - x0 + 1) / 2.0};
+  sphereExtent(c, ball.x + inset, ball.y + middle, 1, 0, count, c.across);
+  sphereExtent(c, ball.x + middle, ball.y + inset, 0, 1, count, c.down);
+  const int width = c.across[1] - c.across[0] + 1;
+  if (c.down[1] - c.down[0] + 1 != width) fail("the ball on the panel's picture is not round");
+  c.disc = {(c.across[0] + c.across[1] + 1) / 2.0, (c.down[0] + c.down[1] + 1) / 2.0, width / 2.0};
 }
 
-int pointerX(const Disc &d, int event) {
-  return static_cast<int>(std::lround(d.centreX)) + drag[std::min(event, moves)][0];
-}
-int pointerY(const Disc &d, int event) {
-  return static_cast<int>(std::lround(d.centreY)) + drag[std::min(event, moves)][1];
+// In the panel's window: event 0 is the press, the last the release, the others moves.
+std::pair<int, int> pointer(const Disc &d, int event) {
+  const int *offset = drag[std::min(event, moves)];
+  return {static_cast<int>(std::lround(d.centreX)) + offset[0],
+          static_cast<int>(std::lround(d.centreY)) + offset[1]};
 }
 
-// Event 0 is the press, the last the release, the others moves; xdotool has sent it to the
-// server when it returns, and the sync has it in GLUT's queue, which the loop empties next.
+// xdotool has sent the event to the server when it returns, and the sync has it in GLUT's
+// queue, which the loop empties before it next calls the maker.
 void sendEvent(const Capture &c, int event) {
-  const e2e::Rect &panel = c.viewer->panelRect;
-  const std::string x = str(panel.x + pointerX(c.disc, event)),
-                    y = str(panel.y + pointerY(c.disc, event));
-  const bool sent = event == 0       ? e2e::xdotool({"mousemove", x, y, "mousedown", "1"})
-                    : event <= moves ? e2e::xdotool({"mousemove", x, y})
+  const auto [x, y] = pointer(c.disc, event);
+  const std::string rootX = str(c.viewer->panelRect.x + x), rootY = str(c.viewer->panelRect.y + y);
+  const bool sent = event == 0       ? e2e::xdotool({"mousemove", rootX, rootY, "mousedown", "1"})
+                    : event <= moves ? e2e::xdotool({"mousemove", rootX, rootY})
                                      : e2e::xdotool({"mouseup", "1"});
   if (!sent) fail("xdotool could not send event " + str(event) + " of the drag");
   XSync(glXGetCurrentDisplay(), False);
 }
 
-// One step of the capture every tick of the maker's timer: each event or pass is sent in one
-// and read in a later one, once the viewer has handled it.
+// One step of the capture every tick of the maker's timer: each event or pass is set off in one
+// and read in a later one, once the viewer has handled it; true when all are read.
 bool captureStep(Capture &c) {
   static int next = 0;  // events, then passes
   static bool waiting = false;
@@ -129,7 +119,8 @@ bool captureStep(Capture &c) {
                                         : passesRun == next - events;
     if (!handled && late) fail("the viewer did not handle event or pass " + str(next) + " in time");
     if (!handled) return false;
-    (next <= events ? c.afterEvent : c.afterPass).push_back(heldRotation());
+    c.held.emplace_back();
+    std::copy(viewRotation, viewRotation + 16, c.held.back().begin());
     if ((next > 1 && next <= moves + 1) || next == events + spinPasses)
       c.scenes.push_back(captureFrame().picture);
     waiting = false;
@@ -222,22 +213,23 @@ e2e::Image ballPicture(const Capture &c, const std::vector<WorkedPoint> &points)
 }
 
 struct Worked {
-  std::vector<WorkedPoint> points;  // the press's, then each move's
-  std::vector<WorkedStep> steps, passes;
+  std::vector<WorkedPoint> points;    // the press's, then each move's
+  std::vector<WorkedStep> steps;      // each move's
+  std::vector<Quaternion> rotations;  // after each event, then after each pass
 };
 
-Worked workedDrag(const Capture &c) {
+Worked workedDrag(const Disc &disc) {
   Worked w;
   Quaternion q;
-  for (int event = 0; event <= moves; ++event) {
-    w.points.push_back(workedPoint(c.disc, pointerX(c.disc, event), pointerY(c.disc, event)));
-    if (event == 0) continue;
-    w.steps.push_back(workedStep(q, w.points[event - 1].lifted, w.points[event].lifted));
-    q = w.steps.back().rotation;
-  }
-  for (int pass = 0; pass < spinPasses; ++pass) {
-    w.passes.push_back(repeatedStep(w.steps.back(), q));
-    q = w.passes.back().rotation;
+  for (int event = 0; event < events + spinPasses; ++event) {
+    if (event <= moves) {
+      const auto [x, y] = pointer(disc, event);
+      w.points.push_back(workedPoint(disc, x, y));
+    }
+    if (event > 0 && event <= moves)
+      w.steps.push_back(workedStep(w.points[event - 1].lifted, w.points[event].lifted));
+    if (event > 0 && event != moves + 1) q = turnedOn(q, w.steps.back().step);
+    w.rotations.push_back(q);
   }
   return w;
 }
@@ -245,146 +237,83 @@ Worked workedDrag(const Capture &c) {
 // A section's text without its line break, to stand inside a sentence.
 std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
 
-// The page, section by section; `ok` turns false where a hand matrix and the viewer's part.
-class PageWriter {
-public:
-  PageWriter(const PageText &text, const Capture &c, const Worked &w) : text_(text), c_(c), w_(w) {}
+Values pointValues(const PageText &text, const WorkedPoint &p) {
+  Values v = {{"px", str(p.pointerX)},
+              {"py", str(p.pointerY)},
+              {"x", num(p.x)},
+              {"y", num(p.y)},
+              {"squared", num(p.squared)},
+              {"distance", num(std::sqrt(p.squared))},
+              {"lifted", vec(p.lifted)}};
+  v["where"] = inlined(text(p.squared <= 1.0 ? "inside" : "outside", v));
+  return v;
+}
 
-  std::string page() {
-    std::string out = introduction();
-    out += pressed();
-    Quaternion before;
-    for (int k = 1; k <= moves; ++k) {
-      out += moved(k, before);
-      before = w_.steps[k - 1].rotation;
-    }
-    out += released();
-    out += spin();
-    return out + text_("why", {{"moves", str(moves)}}) + text_("summary") + summary_;
-  }
-  bool ok() const { return ok_; }
+Values stepValues(const WorkedStep &s) {
+  return {{"cosine", num(s.cosine)}, {"sine", num(s.sine)}, {"degrees", degrees(s.angle)},
+          {"radians", num(s.angle)}, {"axis", vec(s.axis)}, {"step", quat(s.step)}};
+}
 
-private:
-  std::string introduction() {
-    const e2e::Rect &ball = c_.viewer->controls.ball, &panel = c_.viewer->panelRect;
-    const Disc &d = c_.disc;
-    return text_("intro", {{"moves", str(moves)}, {"agreement", num(agreement)}}) +
-           text_("disc", {{"square", str(ball.width)},
-                          {"square_x", str(ball.x)},
-                          {"square_y", str(ball.y)},
-                          {"panel_width", str(panel.width)},
-                          {"panel_height", str(panel.height)},
-                          {"first_x", str(c_.firsts[0])},
-                          {"last_x", str(c_.lasts[0])},
-                          {"first_y", str(c_.firsts[1])},
-                          {"last_y", str(c_.lasts[1])},
-                          {"radius", num(d.radius, 1)},
-                          {"cx", num(d.centreX, 1)},
-                          {"cy", num(d.centreY, 1)},
-                          {"zoom", str(zoom)},
-                          {"moves", str(moves)}});
-  }
+std::string introduction(const PageText &text, const Capture &c) {
+  const e2e::Rect &ball = c.viewer->controls.ball, &panel = c.viewer->panelRect;
+  return text("intro", {{"moves", str(moves)}, {"agreement", num(agreement)}}) +
+         text("disc", {{"square", str(ball.width)},
+                       {"square_x", str(ball.x)},
+                       {"square_y", str(ball.y)},
+                       {"panel_width", str(panel.width)},
+                       {"panel_height", str(panel.height)},
+                       {"first_x", str(c.across[0])},
+                       {"last_x", str(c.across[1])},
+                       {"first_y", str(c.down[0])},
+                       {"last_y", str(c.down[1])},
+                       {"radius", num(c.disc.radius, 1)},
+                       {"cx", num(c.disc.centreX, 1)},
+                       {"cy", num(c.disc.centreY, 1)},
+                       {"zoom", str(zoom)},
+                       {"moves", str(moves)}});
+}
 
-  Values point(const WorkedPoint &p, int number) {
-    Values v = {{"number", str(number)},
-                {"previous", str(number - 1)},
-                {"px", str(p.pointerX)},
-                {"py", str(p.pointerY)},
-                {"x", num(p.x)},
-                {"y", num(p.y)},
-                {"squared", num(p.squared)},
-                {"distance", num(std::sqrt(p.squared))},
-                {"lifted", vec(p.lifted)},
-                {"moves", str(moves)}};
-    v["where"] = inlined(text_(p.squared <= 1.0 ? "inside" : "outside", v));
-    return v;
-  }
-
-  std::string compared(const Mat4 &hand, const Floats &viewer, const std::string &what) {
-    const double d = largestDifference(hand, viewer);
+// Every event's and pass's section, its hand matrix beside the viewer's, and the summary's row;
+// `ok` turns false where they part by more than the page allows.
+std::string writtenPage(const PageText &text, const Capture &c, const Worked &w, bool &ok) {
+  std::string out = introduction(text, c), rows;
+  for (int i = 0; i < events + spinPasses; ++i) {
+    const bool move = i > 0 && i <= moves, pass = i > moves + 1;
+    const std::string name = i == 0 ? "press" : move ? "move" : pass ? "pass" : "release";
+    const std::string number = str(pass ? i - moves - 1 : i);
+    const Mat4 hand = rotationColumns(w.rotations[i]);
+    const double d = largestDifference(hand, c.held[i]);
     if (d > agreement) {
-      std::fprintf(stderr, "page-maker: %s: viewRotation differs from the hand figures by %g\n",
-                   what.c_str(), d);
-      ok_ = false;
+      std::fprintf(stderr, "page-maker: %s %s: viewRotation differs from the hand figures by %g\n",
+                   name.c_str(), number.c_str(), d);
+      ok = false;
     }
-    return difference(d);
+    Values v = i <= moves ? pointValues(text, w.points[i]) : Values{};
+    if (move || i == moves + 1) v.merge(stepValues(w.steps[std::min(i, moves) - 1]));
+    v.insert({{"number", number},
+              {"previous", str(i - 1)},
+              {"moves", str(moves)},
+              {"passes", str(spinPasses)},
+              {"before", quat(w.rotations[std::max(i - 1, 0)])},
+              {"rotation", quat(w.rotations[i])},
+              {"matrices", matrices(hand, c.held[i])},
+              {"difference", difference(d)}});
+    out += text(name, v) + (i == moves + 1 ? text("spin", v) : "");
+    const WorkedPoint &held = w.points[std::min(i, moves)];  // the pointer, where it is
+    const auto shown = [&v](const char *key) { return v.count(key) ? v[key] : "—"; };
+    rows +=
+        text("summary-row",
+             {{"event", name + (i == 0 || i == moves + 1 ? "" : " " + number)},
+              {"pointer", pass ? "—" : "(" + str(held.pointerX) + ", " + str(held.pointerY) + ")"},
+              {"lifted", shown("lifted")},
+              {"step", move   ? v["step"]
+                       : pass ? "s" + str(moves) + " again"
+                              : "—"},
+              {"difference", v["difference"]}});
   }
-
-  void row(const std::string &event, const std::string &pointer, const std::string &lifted,
-           const std::string &step, const std::string &d) {
-    summary_ += text_("summary-row", {{"event", event},
-                                      {"pointer", pointer},
-                                      {"lifted", lifted},
-                                      {"step", step},
-                                      {"difference", d}});
-  }
-
-  std::string pressed() {
-    const WorkedPoint &p = w_.points[0];
-    const Floats &viewer = c_.afterEvent[0];
-    Values v = point(p, 0);
-    v["matrices"] = matrices(rotationColumns({}), viewer);
-    v["difference"] = compared(rotationColumns({}), viewer, "the press");
-    row("press", "(" + v["px"] + ", " + v["py"] + ")", v["lifted"], "—", v["difference"]);
-    return text_("press", v);
-  }
-
-  std::string moved(int k, const Quaternion &before) {
-    const WorkedStep &s = w_.steps[k - 1];
-    Values v = point(w_.points[k], k);
-    v["cosine"] = num(s.cosine);
-    v["sine"] = num(s.sine);
-    v["degrees"] = degrees(s.angle);
-    v["radians"] = num(s.angle);
-    v["axis"] = vec(s.axis);
-    v["step"] = quat(s.step);
-    v["before"] = quat(before);
-    v["rotation"] = quat(s.rotation);
-    v["matrices"] = matrices(s.matrix, c_.afterEvent[k]);
-    v["difference"] = compared(s.matrix, c_.afterEvent[k], "move " + str(k));
-    row("move " + str(k), "(" + v["px"] + ", " + v["py"] + ")", v["lifted"], v["step"],
-        v["difference"]);
-    return text_("move", v);
-  }
-
-  std::string released() {
-    const WorkedStep &last = w_.steps.back();
-    const Floats &viewer = c_.afterEvent[moves + 1];
-    const std::string d = compared(last.matrix, viewer, "the release");
-    const WorkedPoint &p = w_.points.back();
-    row("release", "(" + str(p.pointerX) + ", " + str(p.pointerY) + ")", "—", "—", d);
-    return text_(
-        "release",
-        {{"moves", str(moves)}, {"matrices", matrices(last.matrix, viewer)}, {"difference", d}});
-  }
-
-  std::string spin() {
-    const WorkedStep &last = w_.steps.back();
-    std::string out = text_("spin", {{"moves", str(moves)},
-                                     {"step", quat(last.step)},
-                                     {"degrees", degrees(last.angle)},
-                                     {"axis", vec(last.axis)},
-                                     {"passes", str(spinPasses)}});
-    for (int k = 0; k < spinPasses; ++k) {
-      const WorkedStep &pass = w_.passes[k];
-      const std::string what = "pass " + str(k + 1);
-      const std::string d = compared(pass.matrix, c_.afterPass[k], what);
-      out += text_("pass", {{"number", str(k + 1)},
-                            {"moves", str(moves)},
-                            {"rotation", quat(pass.rotation)},
-                            {"matrices", matrices(pass.matrix, c_.afterPass[k])},
-                            {"difference", d}});
-      row(what, "—", "—", "s" + str(moves) + " again", d);
-    }
-    return out + text_("spin-picture", {{"passes", str(spinPasses)}});
-  }
-
-  const PageText &text_;
-  const Capture &c_;
-  const Worked &w_;
-  std::string summary_;
-  bool ok_ = true;
-};
+  return out + text("spin-picture", {{"passes", str(spinPasses)}}) +
+         text("why", {{"moves", str(moves)}}) + text("summary") + rows;
+}
 
 void writePictures(const std::string &folder, const Capture &c, const Worked &w) {
   std::filesystem::create_directories(folder);
@@ -402,13 +331,12 @@ void makeTrackballPage(const std::string &out) {
   runViewer([out] {
     static Capture capture;
     if (!captureStep(capture)) return;
-    const PageText text("trackball");
-    const Worked worked = workedDrag(capture);
-    PageWriter writer(text, capture, worked);
-    const std::string page = writer.page();
+    const Worked worked = workedDrag(capture.disc);
+    bool ok = true;
+    const std::string page = writtenPage(PageText("trackball"), capture, worked, ok);
     writePictures(out + "/trackball", capture, worked);
     writePage(out + "/trackball.md", page);
-    std::exit(writer.ok() ? 0 : 1);
+    std::exit(ok ? 0 : 1);
   });
 }
 

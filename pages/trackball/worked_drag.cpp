@@ -31,12 +31,6 @@ Vec3 turned(const Quaternion &q, const Vec3 &v) {
           v[2] + 2.0 * (q.w * uv[2] + uuv[2])};
 }
 
-WorkedStep turnedBy(WorkedStep s, const Quaternion &before) {
-  s.rotation = unit(after(s.step, before));
-  s.matrix = rotationColumns(s.rotation);
-  return s;
-}
-
 }  // namespace
 
 WorkedPoint workedPoint(const Disc &disc, int pointerX, int pointerY) {
@@ -51,7 +45,7 @@ WorkedPoint workedPoint(const Disc &disc, int pointerX, int pointerY) {
   return p;
 }
 
-WorkedStep workedStep(const Quaternion &before, const Vec3 &from, const Vec3 &to) {
+WorkedStep workedStep(const Vec3 &from, const Vec3 &to) {
   WorkedStep s{};
   const Vec3 c = cross(from, to);
   s.cosine = dot(from, to);
@@ -61,11 +55,11 @@ WorkedStep workedStep(const Quaternion &before, const Vec3 &from, const Vec3 &to
   s.angle = std::atan2(s.sine, s.cosine);
   const double half = std::sin(s.angle / 2.0);
   s.step = {std::cos(s.angle / 2.0), half * s.axis[0], half * s.axis[1], half * s.axis[2]};
-  return turnedBy(s, before);
+  return s;
 }
 
-WorkedStep repeatedStep(const WorkedStep &last, const Quaternion &before) {
-  return turnedBy(last, before);
+Quaternion turnedOn(const Quaternion &before, const Quaternion &step) {
+  return unit(after(step, before));
 }
 
 Mat4 rotationColumns(const Quaternion &q) {

@@ -30,18 +30,17 @@ struct WorkedStep {
   Vec3 axis;            // their cross product over its length
   double angle;         // radians
   Quaternion step;      // the turn about the axis by the angle
-  Quaternion rotation;  // the step after the rotation so far
-  Mat4 matrix;          // the rotation, column by column
 };
 
 WorkedPoint workedPoint(const Disc &disc, int pointerX, int pointerY);
 
-// From the rotation so far `before`, the move from `from` to `to`.
-WorkedStep workedStep(const Quaternion &before, const Vec3 &from, const Vec3 &to);
+// The arc from one lifted point to the next, and the turn along it.
+WorkedStep workedStep(const Vec3 &from, const Vec3 &to);
 
-// The same step applied once more after `before`, as a spin pass does.
-WorkedStep repeatedStep(const WorkedStep &last, const Quaternion &before);
+// The rotation so far after one more step: `step` after `before`, scaled back to length 1.
+Quaternion turnedOn(const Quaternion &before, const Quaternion &step);
 
+// The rotation as a 4 × 4 matrix, column by column.
 Mat4 rotationColumns(const Quaternion &q);
 
 }  // namespace pages
