@@ -57,8 +57,8 @@ void onePass() {
 }
 
 // The first and the last of `count` pixels from (x, y) by (dx, dy) that differ from `well`.
-void sphereExtent(const Capture &c, int x, int y, int dx, int dy, int count, int extent[2]) {
-  const e2e::Image::Pixel well = c.panel.at(x, y);
+void sphereExtent(const Capture &c, int x, int y, int dx, int dy, int count, e2e::Image::Pixel well,
+                  int extent[2]) {
   extent[0] = -1;
   for (int k = 0; k < count; ++k, x += dx, y += dy)
     if (pictures::pixelsDiffer(c.panel.at(x, y), well, 6, pictures::Measure::largestChannel)) {
@@ -69,13 +69,14 @@ void sphereExtent(const Capture &c, int x, int y, int dx, int dy, int count, int
 }
 
 // The sphere as the panel draws it, across the row and down the column through the middle of
-// the ball's square (as high as it is wide), from the flat grey of its well inside the bevel;
-// the disc's edges are those of the pixels at either end.
+// the ball's square (as high as it is wide), inside its bevel, against the flat grey of the
+// well in the corner; the disc's edges are those of the pixels at either end.
 void measureDisc(Capture &c) {
   const e2e::Rect &ball = c.viewer->controls.ball;
-  const int inset = 3, count = ball.width - 2 * inset, middle = ball.width / 2;
-  sphereExtent(c, ball.x + inset, ball.y + middle, 1, 0, count, c.across);
-  sphereExtent(c, ball.x + middle, ball.y + inset, 0, 1, count, c.down);
+  const int bevel = 2, count = ball.width - 2 * bevel, middle = ball.width / 2;
+  const e2e::Image::Pixel well = c.panel.at(ball.x + bevel, ball.y + bevel);
+  sphereExtent(c, ball.x + bevel, ball.y + middle, 1, 0, count, well, c.across);
+  sphereExtent(c, ball.x + middle, ball.y + bevel, 0, 1, count, well, c.down);
   const int width = c.across[1] - c.across[0] + 1;
   if (c.down[1] - c.down[0] + 1 != width) fail("the ball on the panel's picture is not round");
   c.disc = {(c.across[0] + c.across[1] + 1) / 2.0, (c.down[0] + c.down[1] + 1) / 2.0, width / 2.0};
@@ -281,11 +282,12 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
     const bool move = i > 0 && i <= moves, pass = i > moves + 1;
     const std::string name = i == 0 ? "press" : move ? "move" : pass ? "pass" : "release";
     const std::string number = str(pass ? i - moves - 1 : i);
+    const std::string event = name + (i == 0 || i == moves + 1 ? "" : " " + number);
     const Mat4 hand = rotationColumns(w.rotations[i]);
     const double d = largestDifference(hand, c.held[i]);
     if (d > agreement) {
-      std::fprintf(stderr, "page-maker: %s %s: viewRotation differs from the hand figures by %g\n",
-                   name.c_str(), number.c_str(), d);
+      std::fprintf(stderr, "page-maker: %s: viewRotation differs from the hand figures by %g\n",
+                   event.c_str(), d);
       ok = false;
     }
     Values v = i <= moves ? pointValues(text, w.points[i]) : Values{};
@@ -303,7 +305,7 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
     const auto shown = [&v](const char *key) { return v.count(key) ? v[key] : "—"; };
     rows +=
         text("summary-row",
-             {{"event", name + (i == 0 || i == moves + 1 ? "" : " " + number)},
+             {{"event", event},
               {"pointer", pass ? "—" : "(" + str(held.pointerX) + ", " + str(held.pointerY) + ")"},
               {"lifted", shown("lifted")},
               {"step", move   ? v["step"]
