@@ -21,8 +21,9 @@ int main(int argc, char **argv) {
     return 0;
   }
   std::fprintf(stderr,
-               "usage: %s lighting OUT | projection OUT | trackball OUT | frame OUT | "
-               "record rest|moved | --compare COMMITTED MADE FOLDER\n",
+               "usage: %s lighting|frame|projection|trackball OUT | record rest|moved | "
+               "--compare COMMITTED MADE FOLDER
+",
                argv[0]);
   return 2;
 }
