@@ -274,44 +274,56 @@ std::string introduction(const PageText &text, const Capture &c) {
                        {"moves", str(moves)}});
 }
 
+// Event or pass `i`: its name, as the page's section and the summary call it.
+struct Entry {
+  int i;
+  bool move = i > 0 && i <= moves, release = i == moves + 1, pass = i > moves + 1;
+  std::string section = i == 0 ? "press" : move ? "move" : pass ? "pass" : "release";
+  std::string number = str(pass ? i - moves - 1 : i);
+  std::string name = section + (i == 0 || release ? "" : " " + number);
+};
+
+// What the sections of an event or a pass show, but its matrices.
+Values entryValues(const PageText &text, const Worked &w, const Entry &e) {
+  Values v = e.i <= moves ? pointValues(text, w.points[e.i]) : Values{};
+  if (e.move || e.release) v.merge(stepValues(w.steps[std::min(e.i, moves) - 1]));
+  v.insert({{"number", e.number},
+            {"previous", str(e.i - 1)},
+            {"moves", str(moves)},
+            {"passes", str(spinPasses)},
+            {"before", quat(w.rotations[std::max(e.i - 1, 0)])},
+            {"rotation", quat(w.rotations[e.i])}});
+  return v;
+}
+
+std::string summaryRow(const PageText &text, const Worked &w, const Entry &e, Values &v) {
+  const WorkedPoint &at = w.points[std::min(e.i, moves)];  // where the pointer is
+  const std::string step = e.move ? v["step"] : e.pass ? "s" + str(moves) + " again" : "—";
+  return text("summary-row",
+              {{"event", e.name},
+               {"pointer", e.pass ? "—" : "(" + str(at.pointerX) + ", " + str(at.pointerY) + ")"},
+               {"lifted", v.count("lifted") ? v["lifted"] : "—"},
+               {"step", step},
+               {"difference", v["difference"]}});
+}
+
 // Every event's and pass's section, its hand matrix beside the viewer's, and the summary's row;
 // `ok` turns false where they part by more than the page allows.
 std::string writtenPage(const PageText &text, const Capture &c, const Worked &w, bool &ok) {
   std::string out = introduction(text, c), rows;
   for (int i = 0; i < events + spinPasses; ++i) {
-    const bool move = i > 0 && i <= moves, pass = i > moves + 1;
-    const std::string name = i == 0 ? "press" : move ? "move" : pass ? "pass" : "release";
-    const std::string number = str(pass ? i - moves - 1 : i);
-    const std::string event = name + (i == 0 || i == moves + 1 ? "" : " " + number);
+    const Entry e{i};
     const Mat4 hand = rotationColumns(w.rotations[i]);
     const double d = largestDifference(hand, c.held[i]);
     if (d > agreement) {
       std::fprintf(stderr, "page-maker: %s: viewRotation differs from the hand figures by %g\n",
-                   event.c_str(), d);
+                   e.name.c_str(), d);
       ok = false;
     }
-    Values v = i <= moves ? pointValues(text, w.points[i]) : Values{};
-    if (move || i == moves + 1) v.merge(stepValues(w.steps[std::min(i, moves) - 1]));
-    v.insert({{"number", number},
-              {"previous", str(i - 1)},
-              {"moves", str(moves)},
-              {"passes", str(spinPasses)},
-              {"before", quat(w.rotations[std::max(i - 1, 0)])},
-              {"rotation", quat(w.rotations[i])},
-              {"matrices", matrices(hand, c.held[i])},
-              {"difference", difference(d)}});
-    out += text(name, v) + (i == moves + 1 ? text("spin", v) : "");
-    const WorkedPoint &held = w.points[std::min(i, moves)];  // the pointer, where it is
-    const auto shown = [&v](const char *key) { return v.count(key) ? v[key] : "—"; };
-    rows +=
-        text("summary-row",
-             {{"event", event},
-              {"pointer", pass ? "—" : "(" + str(held.pointerX) + ", " + str(held.pointerY) + ")"},
-              {"lifted", shown("lifted")},
-              {"step", move   ? v["step"]
-                       : pass ? "s" + str(moves) + " again"
-                              : "—"},
-              {"difference", v["difference"]}});
+    Values v = entryValues(text, w, e);
+    v.insert({{"matrices", matrices(hand, c.held[i])}, {"difference", difference(d)}});
+    out += text(e.section, v) + (e.release ? text("spin", v) : "");
+    rows += summaryRow(text, w, e, v);
   }
   return out + text("spin-picture", {{"passes", str(spinPasses)}}) +
          text("why", {{"moves", str(moves)}}) + text("summary") + rows;
