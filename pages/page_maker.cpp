@@ -22,8 +22,7 @@ int main(int argc, char **argv) {
   }
   std::fprintf(stderr,
                "usage: %s lighting|frame|projection|trackball OUT | record rest|moved | "
-               "--compare COMMITTED MADE FOLDER
-",
+               "--compare COMMITTED MADE FOLDER\n",
                argv[0]);
   return 2;
 }
