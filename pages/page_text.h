@@ -13,6 +13,7 @@ using Values = std::map<std::string, std::string>;
 // Each makes PAGE.md and the pictures in PAGE/ into the folder `out`.
 [[noreturn]] void makeLightingPage(const std::string &out);
 [[noreturn]] void makeProjectionPage(const std::string &out);
+[[noreturn]] void makeTrackballPage(const std::string &out);
 void makeFramePage(const std::string &out, const std::string &self);  // self: this program
 [[noreturn]] void recordFrames(bool moved);  // the frame page's recording, under apitrace
 

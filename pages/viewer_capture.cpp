@@ -229,13 +229,19 @@ CapturedFrame captureFrame() {
 }
 
 // Numbers after every ring, so that no ring covers a number.
-e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {
-  e2e::Image image = frame.picture;
-  auto x = [&](size_t k) { return pixels[k].first - frame.viewport[0]; };
-  auto y = [&](size_t k) { return image.height - 1 - (pixels[k].second - frame.viewport[1]); };
-  for (size_t k = 0; k < pixels.size(); ++k) ring(image, x(k), y(k));
-  for (size_t k = 0; k < pixels.size(); ++k) label(image, x(k), y(k), static_cast<int>(k) + 1);
+e2e::Image markedPicture(e2e::Image image, const std::vector<std::pair<int, int>> &pixels,
+                         int first) {
+  for (const auto &[x, y] : pixels) ring(image, x, y);
+  for (size_t k = 0; k < pixels.size(); ++k)
+    label(image, pixels[k].first, pixels[k].second, first + static_cast<int>(k));
   return image;
+}
+
+e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {
+  std::vector<std::pair<int, int>> own;
+  for (const auto &[x, y] : pixels)
+    own.emplace_back(x - frame.viewport[0], frame.viewport[3] - 1 - (y - frame.viewport[1]));
+  return markedPicture(frame.picture, own);
 }
 
 }  // namespace pages

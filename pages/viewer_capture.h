@@ -62,4 +62,8 @@ CapturedFrame captureFrame();
 // its number, counted from 1.
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels);
 
+// `image` marked so around each of `pixels` (its own: rows from the top), counted from `first`.
+e2e::Image markedPicture(e2e::Image image, const std::vector<std::pair<int, int>> &pixels,
+                         int first = 1);
+
 }  // namespace pages
