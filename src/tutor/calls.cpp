@@ -163,8 +163,8 @@ void setUpLines(Builder &b) {
       "How a texel meets the lit colour: times it, over it, or in its place; a press cycles";
   environment.hi = 2;
   environment.names = {"GL_MODULATE", "GL_DECAL", "GL_REPLACE"};
-  environment.get = [&s] { return static_cast<double>(s.textureEnvironment); };
-  environment.set = [&s](double v) { s.textureEnvironment = static_cast<TextureEnvironment>(v); };
+  environment.get = [&] { return static_cast<double>(s.textureEnvironment); };
+  environment.set = [&](double v) { s.textureEnvironment = static_cast<TextureEnvironment>(v); };
   b.text("glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, ").cell(environment).text(");").end();
 }
 
@@ -174,11 +174,11 @@ void viewLines(Builder &b) {
   b.text("GLUquadric *q = gluNewQuadric(); gluQuadricTexture(q, GL_TRUE);").end();
   b.text("glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);").end();
   b.text("glMatrixMode(GL_PROJECTION); glLoadIdentity();").end();
-  const auto halfWidth = [&n] { return printedNumber(n.frustumHalfHeight * aspectRatio); };
+  const auto halfWidth = [&] { return printedNumber(n.frustumHalfHeight * aspectRatio); };
   Cell halfHeight = number("glFrustum's top: half the view's height at the near plane",
                            n.frustumHalfHeight, 0.005, 0.2, 0.001);
   b.text("glFrustum(-").shown(halfWidth).text(", ").shown(halfWidth).text(", -");
-  b.shown([&n] { return printedNumber(n.frustumHalfHeight); }).text(", ").cell(halfHeight);
+  b.shown([&] { return printedNumber(n.frustumHalfHeight); }).text(", ").cell(halfHeight);
   b.text(",").end();
   b.text("          ")
       .cell(number("The near plane's distance: nearer is clipped", n.nearPlane, 0.01, 10.0, 0.01))
@@ -236,7 +236,7 @@ void lightLines(Builder &b) {
       .end();
   b.text("glColor3f(1, 1, 0); gluQuadricOrientation(q, GLU_INSIDE);").end();
   b.text("glPushMatrix(); glTranslated(")
-      .shown([&n] {
+      .shown([&] {
         return printedNumber(n.lightX) + ", " + printedNumber(n.lightY) + ", " +
                printedNumber(n.lightZ);
       })
@@ -272,9 +272,9 @@ void coneLines(Builder &b) {
       .end();
   // The two cones share their slices and stacks.
   Cell slices = number("The cones' slices, around the axis", n.innerCone.slices, 3.0, 64.0, 1.0);
-  slices.set = [&n](double v) { n.innerCone.slices = n.outerCone.slices = std::lround(v); };
+  slices.set = [&](double v) { n.innerCone.slices = n.outerCone.slices = std::lround(v); };
   Cell stacks = number("The cones' stacks, along the axis", n.innerCone.stacks, 1.0, 32.0, 1.0);
-  stacks.set = [&n](double v) { n.innerCone.stacks = n.outerCone.stacks = std::lround(v); };
+  stacks.set = [&](double v) { n.innerCone.stacks = n.outerCone.stacks = std::lround(v); };
   b.text("  glBindTexture(GL_TEXTURE_2D, 1); gluCylinder(q, 1.5, 0.5, 10, ")
       .cell(slices)
       .text(", ")
@@ -282,9 +282,9 @@ void coneLines(Builder &b) {
       .text(");")
       .end();
   b.text("  glBindTexture(GL_TEXTURE_2D, 2); gluCylinder(q, 3, 1, 10, ")
-      .shown([&n] { return printedNumber(n.outerCone.slices); })
+      .shown([&] { return printedNumber(n.outerCone.slices); })
       .text(", ")
-      .shown([&n] { return printedNumber(n.outerCone.stacks); })
+      .shown([&] { return printedNumber(n.outerCone.stacks); })
       .text(");")
       .end();
   b.text("glPopMatrix();").end();
