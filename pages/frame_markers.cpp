@@ -45,7 +45,7 @@ void markedDisplay() {
   GLint v[4];
   glGetIntegerv(GL_VIEWPORT, v);
   mark(printed("call display(viewport = %d %d %d %d)", v[0], v[1], v[2], v[3]));
-  display();
+  frameDisplay();
   mark("return display");
 }
 

@@ -16,12 +16,13 @@ int main(int argc, char **argv) {
   if (argc == 3 && mode == "lighting") pages::makeLightingPage(argv[2]);
   if (argc == 3 && mode == "projection") pages::makeProjectionPage(argv[2]);
   if (argc == 3 && mode == "trackball") pages::makeTrackballPage(argv[2]);
+  if (argc == 3 && mode == "tutor") pages::makeTutorPage(argv[2]);
   if (argc == 3 && mode == "frame") {
     pages::makeFramePage(argv[2], std::filesystem::read_symlink("/proc/self/exe"));
     return 0;
   }
   std::fprintf(stderr,
-               "usage: %s lighting|frame|projection|trackball OUT | record rest|moved | "
+               "usage: %s lighting|frame|projection|trackball|tutor OUT | record rest|moved | "
                "--compare COMMITTED MADE FOLDER\n",
                argv[0]);
   return 2;

@@ -14,6 +14,7 @@ using Values = std::map<std::string, std::string>;
 [[noreturn]] void makeLightingPage(const std::string &out);
 [[noreturn]] void makeProjectionPage(const std::string &out);
 [[noreturn]] void makeTrackballPage(const std::string &out);
+[[noreturn]] void makeTutorPage(const std::string &out);
 void makeFramePage(const std::string &out, const std::string &self);  // self: this program
 [[noreturn]] void recordFrames(bool moved);  // the frame page's recording, under apitrace
 

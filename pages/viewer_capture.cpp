@@ -21,6 +21,8 @@
 
 namespace pages {
 
+void (*frameDisplay)() = display;
+
 namespace {
 
 constexpr int vertexFloats = 3 + 4 + 4;  // GL_3D_COLOR_TEXTURE: x y z, r g b a, s t r q
@@ -57,6 +59,7 @@ void readLighting(CapturedFrame &frame) {
                     front(GL_SHININESS)[0]};
   frame.modelAmbient = four(glGetFloatv, GL_LIGHT_MODEL_AMBIENT);
   frame.twoSided = four(glGetFloatv, GL_LIGHT_MODEL_TWO_SIDE)[0] != 0;
+  frame.localViewer = four(glGetFloatv, GL_LIGHT_MODEL_LOCAL_VIEWER)[0] != 0;
 }
 
 Mat4 matrix(GLenum which) {
@@ -119,7 +122,7 @@ std::vector<FeedbackPolygon> feedbackFrame() {
   std::vector<GLfloat> buffer(1 << 20);  // a frame's some 500 triangles, several times over
   glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
   glRenderMode(GL_FEEDBACK);
-  display();
+  frameDisplay();
   const GLint used = glRenderMode(GL_RENDER);
   if (used < 0) fail("the feedback buffer overflowed");
   std::vector<FeedbackPolygon> polygons;
@@ -214,8 +217,8 @@ CapturedFrame captureFrame() {
   glutSetWindow(mainWindowId);
   // The first frame draws the marker and the axes with GL's initial specular; later ones
   // with the cones' material the previous frame left.
-  display();
-  display();
+  frameDisplay();
+  frameDisplay();
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
   glGetIntegerv(GL_RED_BITS, &frame.colourBits);
   frame.view = matrix(GL_MODELVIEW_MATRIX);

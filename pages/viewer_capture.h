@@ -18,6 +18,9 @@ constexpr char viewerTitle[] = "page-maker";  // the main window's, to find it o
 // step ends the process.
 [[noreturn]] void runViewer(const std::function<void()> &step);
 
+// The main window's display callback: the viewer's own, or the tutor's for the tutor's page.
+extern void (*frameDisplay)();
+
 // While set, frame_markers.cpp marks the frames and their GLU and GLUT calls for apitrace;
 // runViewer draws the main window through markedDisplay.
 extern bool marking;
@@ -44,7 +47,7 @@ struct CapturedFrame {
   lighting::PositionalLight light;  // its eyePosition left to the hand computation
   lighting::Material material;      // the cones', which the frame leaves in force
   Vec4 modelAmbient;
-  bool twoSided;
+  bool twoSided, localViewer;
   e2e::Image picture;                     // the viewport as the window shows it, rows from the top
   std::vector<float> depth;               // window z, rows from the bottom
   TextureImage textures[2];               // TEXTURE_FIRST and TEXTURE_SECOND, level 0

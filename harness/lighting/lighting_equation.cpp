@@ -9,17 +9,19 @@ namespace lighting {
 static int wrap(int index, int size) { return ((index % size) + size) % size; }
 
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
-                const Vec4 &modelAmbient) {
+                const Vec4 &modelAmbient, bool localViewer) {
   LitVertex lit{};
   // Two-sided lighting lights a back face as the front of a surface facing the other way.
   lit.normal = vertex.backFacing ? -vertex.normal : vertex.normal;
 
   // In eye coordinates, where GL holds the light: the distance the attenuation divides by.
-  const Vec3 vp = light.eyePosition - vertex.position;
+  const Vec3 vp = light.atInfinity ? light.eyePosition : light.eyePosition - vertex.position;
   lit.distance = length(vp);
   lit.toLight = (1.0 / lit.distance) * vp;
-  lit.attenuation = 1.0 / (light.constantAttenuation + light.linearAttenuation * lit.distance +
-                           light.quadraticAttenuation * lit.distance * lit.distance);
+  lit.attenuation =
+      light.atInfinity ? 1.0
+                       : 1.0 / (light.constantAttenuation + light.linearAttenuation * lit.distance +
+                                light.quadraticAttenuation * lit.distance * lit.distance);
 
   // These terms do not depend on where the surface faces.
   lit.emission = material.emission;
@@ -31,8 +33,10 @@ LitVertex light(const EyeVertex &vertex, const Material &material, const Positio
   lit.diffuseReceived = lit.attenuation * light.diffuse;
   lit.diffuse = std::max(lit.nDotL, 0.0) * (material.diffuse * lit.diffuseReceived);
 
-  // The half vector of a viewer at infinity along +z; no specular where the light does not reach.
-  lit.halfVector = normalised(lit.toLight + Vec3{0.0, 0.0, 1.0});
+  // The half vector of a viewer at infinity along +z, or of one at the eye's origin; no specular
+  // where the light does not reach.
+  const Vec3 toEye = localViewer ? normalised(-vertex.position) : Vec3{0.0, 0.0, 1.0};
+  lit.halfVector = normalised(lit.toLight + toEye);
   lit.nDotH = dot(lit.normal, lit.halfVector);
   lit.specularFactor =
       lit.nDotL > 0.0 ? std::pow(std::max(lit.nDotH, 0.0), material.shininess) : 0.0;

@@ -123,6 +123,8 @@ struct PositionalLight {
   Vec4 ambient, diffuse, specular;
   Vec3 eyePosition;  // where GL holds it: the position given, through the model-view then
   double constantAttenuation, linearAttenuation, quadraticAttenuation;
+  // w = 0: eyePosition is the direction towards a light infinitely far, which GL never attenuates.
+  bool atInfinity = false;
 };
 
 // A vertex as the lighting sees it: in eye coordinates, with the normal already through the
@@ -141,13 +143,14 @@ struct LitVertex {
   Vec4 emission, sceneAmbient, lightAmbient;  // sceneAmbient: the light model's ambient
   double nDotL;
   Vec4 diffuseReceived, diffuse;  // the light's diffuse as it arrives; what the surface sends on
-  Vec3 halfVector;                // of an eye along +z, infinitely far
+  Vec3 halfVector;                // of an eye along +z, infinitely far, or at the eye's origin
   double nDotH, specularFactor;   // max(n · h, 0)^shininess, or 0 where n · VP <= 0
   Vec4 specular, sum, colour;     // the sum before the clamp, the colour after it
 };
 
+// `localViewer`: GL_LIGHT_MODEL_LOCAL_VIEWER, the half vector taken towards the eye at the origin.
 LitVertex light(const EyeVertex &vertex, const Material &material, const PositionalLight &light,
-                const Vec4 &modelAmbient);
+                const Vec4 &modelAmbient, bool localViewer = false);
 
 // The initial texture environment (modulate) on an RGB texture: the colour times the texel,
 // the alpha left as lit.

@@ -80,16 +80,19 @@ SceneShape coneShape(const char *name, const scene::Cone &cone, const float *col
           texture};
 }
 
-// In the order the frame draws them.
-std::vector<SceneShape> sceneShapes() {
+// In the order the frame draws them. Without colour material the marker and the axes take the
+// material in force, the cones' of the frame before.
+std::vector<SceneShape> sceneShapes(const scene::Numbers &n) {
   using namespace scene;
-  return {{"the light's marker", printed("glTranslated(%g, %g, %g)", lightX, lightY, lightZ),
-           translation(lightX, lightY, lightZ), &lightMarker, nullptr, markerColour, -1},
-          coneShape("the X axis", axisCone, xAxisColour, -1, &alongXAxis),
-          coneShape("the Y axis", axisCone, yAxisColour, -1, &alongYAxis),
-          coneShape("the Z axis", axisCone, zAxisColour, -1),
-          coneShape("the inner cone", innerCone, nullptr, 0),
-          coneShape("the outer cone", outerCone, nullptr, 1)};
+  const auto coloured = [&](const float *colour) { return n.colourMaterial ? colour : nullptr; };
+  return {{"the light's marker", printed("glTranslated(%g, %g, %g)", n.lightX, n.lightY, n.lightZ),
+           translation(n.lightX, n.lightY, n.lightZ), &lightMarker, nullptr, coloured(markerColour),
+           -1},
+          coneShape("the X axis", axisCone, coloured(xAxisColour), -1, &alongXAxis),
+          coneShape("the Y axis", axisCone, coloured(yAxisColour), -1, &alongYAxis),
+          coneShape("the Z axis", axisCone, coloured(zAxisColour), -1),
+          coneShape("the inner cone", n.innerCone, nullptr, 0),
+          coneShape("the outer cone", n.outerCone, nullptr, 1)};
 }
 
 Vec3 windowOf(const CapturedFrame &frame, const Mat4 &modelView, const Vec3 &p) {
@@ -136,7 +139,7 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVer
   for (const FeedbackPolygon &polygon : frame.polygons) {
     const auto &v = polygon.vertices;
     const auto isThis = [&](const FeedbackVertex &corner) { return matches(corner, w); };
-    if (polygon.backFacing != w.eye.backFacing || v.size() != 3 ||
+    if (polygon.backFacing != w.facesBack || v.size() != 3 ||
         std::none_of(v.begin(), v.end(), isThis))
       continue;
     const double x0 = v[0].window[0], y0 = v[0].window[1];
@@ -171,17 +174,22 @@ std::optional<PixelModel> modelPixel(const CapturedFrame &frame, const WorkedVer
   return std::nullopt;
 }
 
-void lightByHand(const CapturedFrame &frame, const Mat4 &modelView, bool backFacing,
-                 WorkedVertex &w) {
+// A light at infinity stands in the direction (x, y, z), which the model-view turns but does
+// not move. One-sided lighting lights a back face as it lights the front.
+void lightByHand(const CapturedFrame &frame, const scene::Numbers &n, const Mat4 &modelView,
+                 bool backFacing, WorkedVertex &w) {
   w.material = frame.material;
   if (w.shape.colour != nullptr)  // colour material: ambient and diffuse follow glColor3fv
     w.material.ambient =
         w.material.diffuse = {w.shape.colour[0], w.shape.colour[1], w.shape.colour[2], 1.0};
   w.light = frame.light;
-  w.light.eyePosition = point(frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+  w.light.atInfinity = n.lightW == 0.0f;
+  const Vec4 eyeLight = transform(frame.view, {n.lightX, n.lightY, n.lightZ, n.lightW});
+  w.light.eyePosition = w.light.atInfinity ? Vec3{eyeLight[0], eyeLight[1], eyeLight[2]}
+                                           : point(frame.view, {n.lightX, n.lightY, n.lightZ});
   w.eye = {point(modelView, w.vertex.position), normalThrough(modelView, w.vertex.normal),
-           backFacing};
-  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient);
+           backFacing && frame.twoSided};
+  w.lit = light(w.eye, w.material, w.light, frame.modelAmbient, frame.localViewer);
   for (const FeedbackVertex &v : w.feedback) {
     w.glDifference = std::max(w.glDifference, largestDifference(w.lit.colour, v.colour, 4));
     w.ambiguous =
@@ -208,8 +216,8 @@ void compareWithPixel(const CapturedFrame &frame, WorkedVertex &w) {
 
 // Nothing when GL's feedback does not report the vertex, reports it in polygons of both
 // facings (on a silhouette), or puts it outside the viewport.
-std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &shape, int slice,
-                                 int stack) {
+std::optional<WorkedVertex> work(const CapturedFrame &frame, const scene::Numbers &n,
+                                 const SceneShape &shape, int slice, int stack) {
   WorkedVertex w{};
   w.shape = shape;
   w.vertex = shape.sphere ? insideSphereVertex(*shape.sphere, slice, stack)
@@ -225,21 +233,10 @@ std::optional<WorkedVertex> work(const CapturedFrame &frame, const SceneShape &s
   if (w.pixelX < vp[0] || w.pixelY < vp[1] || w.pixelX >= vp[0] + vp[2] ||
       w.pixelY >= vp[1] + vp[3])
     return std::nullopt;
-  lightByHand(frame, modelView, back != 0, w);
+  w.facesBack = back != 0;
+  lightByHand(frame, n, modelView, w.facesBack, w);
   compareWithPixel(frame, w);
   return w;
-}
-
-std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame) {
-  std::vector<WorkedVertex> found;
-  for (const SceneShape &shape : sceneShapes()) {
-    const int slices = shape.sphere ? shape.sphere->slices : shape.cone->slices;
-    const int stacks = shape.sphere ? shape.sphere->stacks : shape.cone->stacks;
-    for (int stack = 0; stack <= stacks; ++stack)
-      for (int slice = 0; slice <= slices; ++slice)
-        if (auto w = work(frame, shape, slice, stack)) found.push_back(*w);
-  }
-  return found;
 }
 
 // Of the vertices that fit, the one with the highest score, told by what the page shows it for.
@@ -281,9 +278,22 @@ std::string noAxisInView(const std::vector<WorkedVertex> &all) {
 
 }  // namespace
 
-std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame) {
-  const std::vector<WorkedVertex> all = workEveryVertex(frame);
-  const Vec3 light = windowOf(frame, frame.view, {scene::lightX, scene::lightY, scene::lightZ});
+std::vector<WorkedVertex> workEveryVertex(const CapturedFrame &frame, const scene::Numbers &n) {
+  std::vector<WorkedVertex> found;
+  for (const SceneShape &shape : sceneShapes(n)) {
+    const int slices = shape.sphere ? shape.sphere->slices : shape.cone->slices;
+    const int stacks = shape.sphere ? shape.sphere->stacks : shape.cone->stacks;
+    for (int stack = 0; stack <= stacks; ++stack)
+      for (int slice = 0; slice <= slices; ++slice)
+        if (auto w = work(frame, n, shape, slice, stack)) found.push_back(*w);
+  }
+  return found;
+}
+
+std::vector<WorkedVertex> chooseWorkedVertices(const CapturedFrame &frame,
+                                               const scene::Numbers &n) {
+  const std::vector<WorkedVertex> all = workEveryVertex(frame, n);
+  const Vec3 light = windowOf(frame, frame.view, {n.lightX, n.lightY, n.lightZ});
   const bool axisSeen = std::any_of(all.begin(), all.end(), axisInView);
   return {
       best(

@@ -49,7 +49,8 @@ struct WorkedVertex {
   QuadricVertex vertex;
   Material material;
   PositionalLight light;
-  EyeVertex eye;
+  EyeVertex eye;   // backFacing: as the lighting takes it, so never with one-sided lighting
+  bool facesBack;  // in the window
   LitVertex lit;
   Vec3 window;                                  // by hand
   std::vector<pages::FeedbackVertex> feedback;  // every report of this vertex in GL's feedback
@@ -73,7 +74,13 @@ struct WorkedVertex {
 constexpr int rasterSteps = 3;
 constexpr double rasterTolerance = rasterSteps / 255.0;
 
-// The vertices the page shows, chosen from the frame by what they are meant to show.
-std::vector<WorkedVertex> chooseWorkedVertices(const pages::CapturedFrame &frame);
+// The vertices the page shows, chosen from the frame by what they are meant to show; `numbers`:
+// the scene's, which the frame was drawn with.
+std::vector<WorkedVertex> chooseWorkedVertices(const pages::CapturedFrame &frame,
+                                               const scene::Numbers &numbers = scene::constants);
+
+// Every vertex of the frame's shapes that GL's feedback reports inside the viewport.
+std::vector<WorkedVertex> workEveryVertex(const pages::CapturedFrame &frame,
+                                          const scene::Numbers &numbers);
 
 }  // namespace lighting

@@ -102,6 +102,33 @@ TEST(LightingEquation, ABackFaceIsLitWithItsNormalTurnedRound) {
   EXPECT_EQ(back.colour, front.colour);
 }
 
+TEST(LightingEquation, ALightAtInfinityComesFromItsDirectionUnattenuated) {
+  // (0, 0, 20) as a direction: L is +z wherever the vertex stands, and nothing divides the 6.0.
+  lighting::PositionalLight far = sceneLight({0, 0, 20.0});
+  far.atInfinity = true;
+  for (const Vec3 &at : {Vec3{0, 0, 0}, Vec3{7, -3, -40}}) {
+    const lighting::EyeVertex vertex{at, {0, 0, 1}, false};
+    const lighting::LitVertex lit = lighting::light(vertex, coneMaterial(), far, modelAmbient());
+    EXPECT_EQ(lit.toLight, (Vec3{0, 0, 1}));
+    EXPECT_EQ(lit.attenuation, 1.0);
+    EXPECT_NEAR(lit.diffuse[0], 6.0 * scene::coneDiffuse[0], 1e-6);
+  }
+}
+
+TEST(LightingEquation, ALocalViewerTakesTheHalfVectorTowardsTheEye) {
+  // The vertex at (0, -4, -3) facing +y, the light at infinity along +y: towards the eye is
+  // (0, 0.8, 0.6), so h = (L + (0, 0.8, 0.6)) normalised = (0, 1.8, 0.6) / |.|; along +z it
+  // would be (0, 1, 1) / sqrt 2.
+  lighting::PositionalLight far = sceneLight({0, 1, 0});
+  far.atInfinity = true;
+  const lighting::EyeVertex vertex{{0, -4, -3}, {0, 1, 0}, false};
+  const lighting::LitVertex local =
+      lighting::light(vertex, coneMaterial(), far, modelAmbient(), true);
+  const lighting::LitVertex distant = lighting::light(vertex, coneMaterial(), far, modelAmbient());
+  EXPECT_NEAR(local.nDotH, 1.8 / std::hypot(1.8, 0.6), 1e-12);
+  EXPECT_NEAR(distant.nDotH, 1.0 / std::sqrt(2.0), 1e-12);
+}
+
 TEST(LightingEquation, ModulateMultipliesTheColourAndKeepsItsAlpha) {
   const Vec4 out = lighting::modulate({1.0, 0.5, 0.25, 0.75}, {0.2, 0.4, 0.8});
   EXPECT_EQ(out, (Vec4{0.2, 0.2, 0.2, 0.75}));
