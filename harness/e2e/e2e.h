@@ -88,8 +88,27 @@ std::vector<WindowId> parkedWindows();
 // windows (redirected through the Composite extension).
 Image grabOwn(WindowId window);
 
+// Whether `window` (its subwindows included) was drawn in on its first `rows` rows, as the X
+// DAMAGE extension reports each frame presented there.
+class Redraws {
+public:
+  Redraws(WindowId window, int rows);
+  ~Redraws();
+  Redraws(const Redraws &) = delete;
+  Redraws &operator=(const Redraws &) = delete;
+
+  // Since the last call or the watch's start, up to the reply to the last request to the
+  // server (a grab's): so a grab that follows a true answer holds a frame the one before lacks.
+  bool drawnSinceAsked();
+
+private:
+  int rows_;
+  unsigned long damage_ = 0;
+};
+
 // A screenshot of `window` once successive ones taken `gap` apart have agreed three times in a
-// row on their first `rows` rows: the picture at rest. Nullopt when they do not within `bound`.
+// row on their first `rows` rows, each with a frame presented since the one before: the
+// picture at rest. Nullopt when they do not within `bound`.
 std::optional<Image> settledPicture(WindowId window, int rows, Millis gap = Millis(20),
                                     Millis bound = kWaitBound);
 

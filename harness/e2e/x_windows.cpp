@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -190,6 +191,51 @@ Image grabOwn(WindowId window) {
   Image image = blank(attr.width, attr.height);
   readPixels(window, attr.visual, 0, 0, attr.width, attr.height, 0, 0, image);
   return image;
+}
+
+namespace {
+
+int damageEventBase() {
+  static const int base = [] {
+    int events = 0, errors = 0;
+    if (!XDamageQueryExtension(display(), &events, &errors))
+      throw std::runtime_error("e2e: the X server has no DAMAGE extension");
+    return events;
+  }();
+  return base;
+}
+
+}  // namespace
+
+// Every drawing request is reported, so none is lost between two looks; the events are few,
+// one or two a frame.
+Redraws::Redraws(WindowId window, int rows) : rows_(rows) {
+  damageEventBase();
+  damage_ = XDamageCreate(display(), window, XDamageReportRawRectangles);
+  XSync(display(), False);
+  drawnSinceAsked();
+}
+
+Redraws::~Redraws() {
+  XDamageDestroy(display(), damage_);
+  XSync(display(), False);
+  drawnSinceAsked();
+}
+
+// Only the events Xlib has already read count: those the server sent before the reply to the
+// last request, so a grab's picture holds every frame reported up to it and no later one.
+bool Redraws::drawnSinceAsked() {
+  Display *d = display();
+  const int notify = damageEventBase() + XDamageNotify;
+  bool drawn = false;
+  while (XEventsQueued(d, QueuedAlready) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type != notify) continue;
+    const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+    if (damage.damage == damage_ && damage.area.y < rows_) drawn = true;
+  }
+  return drawn;
 }
 
 }  // namespace e2e
