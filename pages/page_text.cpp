@@ -1,5 +1,6 @@
 #include "page_text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,18 @@ std::string PageText::operator()(const std::string &name, const Values &values) 
     at = open + key.size() + 2;
   }
   return out + text.substr(at);
+}
+
+std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
+
+std::string anchor(const std::string &heading) {
+  std::string out;
+  for (char c : heading)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    else if (c == ' ')
+      out += '-';
+  return out;
 }
 
 void writePage(const std::string &path, const std::string &text) {

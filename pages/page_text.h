@@ -41,6 +41,12 @@ private:
   std::map<std::string, std::string> sections_;
 };
 
+// A section's text without its line break, to stand inside a sentence.
+std::string inlined(const std::string &section);
+
+// GitHub's anchor for a heading: lower case, spaces to hyphens, other punctuation dropped.
+std::string anchor(const std::string &heading);
+
 // The text without its trailing blank lines, ending in one line break.
 void writePage(const std::string &path, const std::string &text);
 

@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "app/shared_state.h"
 #include "lighting/worked_vertices.h"
 #include "outside_view.h"
+#include "page_figures.h"
 #include "page_text.h"
 #include "scene/scene_constants.h"
 
@@ -41,52 +41,8 @@ bool within(double by, double bound, const std::string &what) {
   return ok = false;
 }
 
-// Fixed decimals; a value that rounds to zero prints without a sign.
-std::string num(double v, int decimals = 6) {
-  const std::string text = printed("%.*f", decimals, v);
-  return text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos ? text.substr(1)
-                                                                                : text;
-}
-
-template <size_t N>
-std::string vec(const std::array<double, N> &v, int decimals = 6) {
-  std::string out = "(";
-  for (size_t k = 0; k < N; ++k) out += (k ? ", " : "") + num(v[k], decimals);
-  return out + ")";
-}
-
-std::string matrixRows(const Mat4 &m) {
-  std::string out = "```\n";
-  for (int row = 0; row < 4; ++row)  // column-major
-    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(),
-                   num(m[8 + row]).c_str(), num(m[12 + row]).c_str());
-  return out + "```";
-}
-
 // As a term of a sum or product: in parentheses when negative.
 std::string term(double v) { return v < 0 ? "(" + num(v) + ")" : num(v); }
-
-// Small ones as a bound, so that the page reads the same on every CPU.
-std::string bound(double d, double limit) {
-  return d < limit ? printed("less than %g", limit) : printed("%.1e", d);
-}
-
-double largest(const Mat4 &a, const Mat4 &b) {
-  double d = 0;
-  for (size_t k = 0; k < a.size(); ++k) d = std::max(d, std::fabs(a[k] - b[k]));
-  return d;
-}
-
-// GitHub's anchor for a heading: lower case, spaces to hyphens, other punctuation dropped.
-std::string anchor(const std::string &heading) {
-  std::string out;
-  for (char c : heading)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    else if (c == ' ')
-      out += '-';
-  return out;
-}
 
 Frustum viewerFrustum() {
   const double halfWidth = scene::frustumHalfHeight * aspectRatio;
@@ -147,7 +103,7 @@ std::string sceneToEye(const PageText &text, const CapturedFrame &frame, const V
                              {"after", vec(eye)}});
   }
   for (const Factor &f : factors) product = lighting::times(product, f.matrix);
-  const double fromGl = largest(product, frame.view);
+  const double fromGl = largestDifference(product, frame.view);
   within(fromGl, matrixTolerance, "the hand model-view matrix differs from GL's");
   return text("model-view", {{"factors", steps},
                              {"product", matrixRows(product)},
@@ -161,7 +117,7 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
   const Frustum f = viewerFrustum();
   const Mat4 p = frustumMatrix(f);
   clip = lighting::transform(p, eye);
-  const double fromGl = largest(p, frame.projection);
+  const double fromGl = largestDifference(p, frame.projection);
   within(fromGl, matrixTolerance, "the hand projection matrix differs from GL's");
   const auto test = [&](int k) {
     const bool inside = -clip[3] <= clip[k] && clip[k] <= clip[3];

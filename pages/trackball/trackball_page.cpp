@@ -16,6 +16,7 @@
 
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
+#include "page_figures.h"
 #include "page_text.h"
 #include "picture_comparison.h"
 #include "viewer_capture.h"
@@ -139,25 +140,8 @@ bool captureStep(Capture &c) {
   return false;
 }
 
-// Fixed decimals; a value that rounds to zero prints without a sign.
-std::string num(double v, int decimals = 6) {
-  const std::string text = printed("%.*f", decimals, v);
-  const bool negativeZero = text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos;
-  return negativeZero ? text.substr(1) : text;
-}
-
-std::string vec(const Vec3 &v) {
-  return "(" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ")";
-}
-
 std::string quat(const Quaternion &q) {
   return "(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) + ")";
-}
-
-double largestDifference(const Mat4 &hand, const Floats &viewer) {
-  double d = 0.0;
-  for (int k = 0; k < 16; ++k) d = std::max(d, std::fabs(hand[k] - viewer[k]));
-  return d;
 }
 
 std::string degrees(double radians) { return num(radians * 180.0 / 3.14159265358979323846, 4); }
@@ -234,9 +218,6 @@ Worked workedDrag(const Disc &disc) {
   }
   return w;
 }
-
-// A section's text without its line break, to stand inside a sentence.
-std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
 
 Values pointValues(const PageText &text, const WorkedPoint &p) {
   Values v = {{"px", str(p.pointerX)},
