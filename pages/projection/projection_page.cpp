@@ -159,16 +159,6 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
                              {"z_test", test(2)}});
 }
 
-struct DepthRange {
-  double near, far;
-};
-
-DepthRange depthRange() {
-  double r[2] = {0, 1};
-  glGetDoublev(GL_DEPTH_RANGE, r);
-  return {r[0], r[1]};
-}
-
 std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const Vec4 &clip,
                          const DepthRange &range, Vec3 &window) {
   const Vec3 ndc = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
@@ -190,32 +180,6 @@ std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const
                          {"xw", num(window[0], 4)},
                          {"yw", num(window[1], 4)},
                          {"zw", num(window[2], 8)}});
-}
-
-// The triangle of GL's feedback whose window image holds the point and is nearest there, as
-// the depth test keeps it; its window depth at the point, linear in the window.
-struct CoveringTriangle {
-  Vec3 corners[3];
-  double weights[3], depth;
-};
-
-std::optional<CoveringTriangle> nearestAt(const CapturedFrame &frame, double x, double y) {
-  std::optional<CoveringTriangle> found;
-  for (const FeedbackPolygon &polygon : frame.polygons)
-    for (size_t k = 1; k + 1 < polygon.vertices.size(); ++k) {  // a clipped polygon is a fan
-      const Vec3 &a = polygon.vertices[0].window, &b = polygon.vertices[k].window,
-                 &c = polygon.vertices[k + 1].window;
-      const double d = (b[1] - c[1]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[1] - c[1]);
-      if (std::fabs(d) < 1e-9) continue;
-      const double wa = ((b[1] - c[1]) * (x - c[0]) + (c[0] - b[0]) * (y - c[1])) / d;
-      const double wb = ((c[1] - a[1]) * (x - c[0]) + (a[0] - c[0]) * (y - c[1])) / d;
-      const CoveringTriangle t{
-          {a, b, c}, {wa, wb, 1 - wa - wb}, wa * a[2] + wb * b[2] + (1 - wa - wb) * c[2]};
-      if (t.weights[0] >= 0 && t.weights[1] >= 0 && t.weights[2] >= 0 &&
-          (!found || t.depth < found->depth))
-        found = t;
-    }
-  return found;
 }
 
 // GL works a depth out in single precision: a float's 24 significant bits are all that a depth
@@ -252,7 +216,7 @@ Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
   const int px = static_cast<int>(std::floor(window[0])),
             py = static_cast<int>(std::floor(window[1]));
   const double cx = px + 0.5, cy = py + 0.5;
-  const std::optional<CoveringTriangle> t = nearestAt(frame, cx, cy);
+  const std::optional<CoveringTriangle> t = frame.nearestAt(cx, cy);
   if (!t) fail("no triangle of the feedback covers the vertex's pixel");
   const uint32_t raw = frameDepthSteps(px, py, bits);
   const double stored = storedSteps(raw, bits), off = std::fabs(stored - t->depth * scale);
@@ -389,9 +353,8 @@ void makeProjectionPage(const std::string &out) {
     const PageText text("projection");
     const CapturedFrame frame = captureFrame();
     const WorkedVertex w = lighting::chooseWorkedVertices(frame).front();
-    GLint bits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &bits);
-    const DepthRange range = depthRange();
+    const int bits = frame.depthBits;
+    const DepthRange &range = frame.depthRange;
     Vec4 eye, clip;
     Vec3 window;
     std::string page = text("intro", {{"heading", w.heading},

@@ -176,22 +176,18 @@ e2e::Image ballPicture(const Capture &c, const std::vector<WorkedPoint> &points)
       const e2e::Image::Pixel p = part.at(x / zoom, y / zoom);
       image.rgb.insert(image.rgb.end(), {p.r, p.g, p.b});
     }
-  const auto paint = [&image](int x, int y, uint8_t grey) {
-    if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-      std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, grey);
-  };
   const double cx = zoom * (d.centreX - ox), cy = zoom * (d.centreY - oy), r = zoom * d.radius;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const double off = std::fabs(std::hypot(x - cx, y - cy) - r);
-      if (off <= 1.5) paint(x, y, off <= 0.5 ? 255 : 0);
+      if (off <= 1.5) paint(image, x, y, off <= 0.5 ? 255 : 0);
     }
   std::vector<std::pair<int, int>> marks;
   for (const WorkedPoint &p : points) {
     const int px = zoom * (p.pointerX - ox), py = zoom * (p.pointerY - oy);
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
-        paint(px + dx, py + dy, std::abs(dx) < 2 && std::abs(dy) < 2 ? 255 : 0);
+        paint(image, px + dx, py + dy, std::abs(dx) < 2 && std::abs(dy) < 2 ? 255 : 0);
     marks.emplace_back(std::lround(cx + r * p.lifted[0]), std::lround(cy - r * p.lifted[1]));
   }
   return markedPicture(image, marks, 0);
