@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lighting_equation.h"
+#include "page_text.h"
 
 namespace pages {
 
@@ -19,6 +20,14 @@ std::string vec(const std::array<double, N> &v, int decimals = 6) {
   std::string out = "(";
   for (size_t k = 0; k < N; ++k) out += (k ? ", " : "") + num(v[k], decimals);
   return out + ")";
+}
+
+// The first N of `v` under their keys, in order: figures({"xn", "yn", "zn"}, ndc.data()).
+template <size_t N>
+Values figures(const char *const (&keys)[N], const double *v, int decimals = 6) {
+  Values out;
+  for (size_t k = 0; k < N; ++k) out[keys[k]] = num(v[k], decimals);
+  return out;
 }
 
 // A fenced block, row by row.

@@ -19,6 +19,12 @@ void run(const std::string &command) {
   if (std::system(command.c_str()) != 0) fail("failed: " + command);
 }
 
+bool within(double by, double bound, const std::string &what) {
+  if (by <= bound) return true;
+  std::fprintf(stderr, "page-maker: %s by %g, more than %g\n", what.c_str(), by, bound);
+  return false;
+}
+
 PageText::PageText(const std::string &page) {
   const std::string path = std::string(PAGES_DIR) + "/" + page + "/" + page + ".md.in";
   std::ifstream file(path);

@@ -29,6 +29,9 @@ std::string printed(const char *format, Values... values) {
 [[noreturn]] void fail(const std::string &what);  // says why, then exits with status 1
 void run(const std::string &command);             // a shell command that must succeed
 
+// True when `by` is at most `bound`; else says what is off by how much, and false.
+bool within(double by, double bound, const std::string &what);
+
 // A PAGE.md.in: sections, each begun by a line "@name", of Markdown in which "{key}" stands
 // for a value the maker gives.
 class PageText {

@@ -276,10 +276,7 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
 // What the check holds each vertex to.
 bool agrees(const WorkedVertex &w) {
   const auto within = [&](double by, double bound, const char *what) {
-    if (by <= bound) return true;
-    std::fprintf(stderr, "page-maker: %s: %s by %g, more than %g\n", w.heading.c_str(), what, by,
-                 bound);
-    return false;
+    return pages::within(by, bound, w.heading + ": " + what);
   };
   const bool likeGl = within(w.glDifference, glTolerance, "the hand colour differs from GL's");
   if (!w.visible) return likeGl;

@@ -33,13 +33,9 @@ constexpr int stepTolerance = 1, probeTolerance = 2;
 constexpr double tableDistances[] = {1, 10, 25, 50}, tableNears[] = {0.1, 1};
 constexpr double probeDistance = 25, probeGap = 0.1;  // the two points along a line of sight
 
-bool ok = true;
+bool ok = true;  // false once a figure is further from GL's than the page allows
 
-bool within(double by, double bound, const std::string &what) {
-  if (by <= bound) return true;
-  std::fprintf(stderr, "page-maker: %s by %g, more than %g\n", what.c_str(), by, bound);
-  return ok = false;
-}
+void check(double by, double bound, const std::string &what) { ok = within(by, bound, what) && ok; }
 
 // As a term of a sum or product: in parentheses when negative.
 std::string term(double v) { return v < 0 ? "(" + num(v) + ")" : num(v); }
@@ -104,7 +100,7 @@ std::string sceneToEye(const PageText &text, const CapturedFrame &frame, const V
   }
   for (const Factor &f : factors) product = lighting::times(product, f.matrix);
   const double fromGl = largestDifference(product, frame.view);
-  within(fromGl, matrixTolerance, "the hand model-view matrix differs from GL's");
+  check(fromGl, matrixTolerance, "the hand model-view matrix differs from GL's");
   return text("model-view", {{"factors", steps},
                              {"product", matrixRows(product)},
                              {"gl_difference", bound(fromGl, matrixTolerance)},
@@ -118,45 +114,37 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
   const Mat4 p = frustumMatrix(f);
   clip = lighting::transform(p, eye);
   const double fromGl = largestDifference(p, frame.projection);
-  within(fromGl, matrixTolerance, "the hand projection matrix differs from GL's");
+  check(fromGl, matrixTolerance, "the hand projection matrix differs from GL's");
   const auto test = [&](int k) {
     const bool inside = -clip[3] <= clip[k] && clip[k] <= clip[3];
     return num(-clip[3]) + " ≤ " + num(clip[k]) + " ≤ " + num(clip[3]) +
            (inside ? ": inside" : ": outside");
   };
-  return text("projection", {{"height", num(scene::frustumHalfHeight, 2)},
-                             {"aspect", num(aspectRatio)},
-                             {"vp_w", str(frame.viewport[2])},
-                             {"vp_h", str(frame.viewport[3])},
-                             {"r", num(f.right)},
-                             {"l", num(f.left)},
-                             {"t", num(f.top, 2)},
-                             {"b", num(f.bottom, 2)},
-                             {"n", num(f.near, 1)},
-                             {"f", num(f.far, 1)},
-                             {"p00", num(p[0])},
-                             {"p02", num(p[8])},
-                             {"p11", num(p[5])},
-                             {"p12", num(p[9])},
-                             {"p22", num(p[10])},
-                             {"p23", num(p[14])},
-                             {"matrix", matrixRows(p)},
-                             {"gl_difference", bound(fromGl, matrixTolerance)},
-                             {"xe", num(eye[0])},
-                             {"xe_f", term(eye[0])},
-                             {"ye_f", term(eye[1])},
-                             {"ze_f", term(eye[2])},
-                             {"p23_f", term(p[14])},
-                             {"ye", num(eye[1])},
-                             {"ze", num(eye[2])},
-                             {"clip", vec(clip)},
-                             {"xc", num(clip[0])},
-                             {"yc", num(clip[1])},
-                             {"zc", num(clip[2])},
-                             {"wc", num(clip[3])},
-                             {"x_test", test(0)},
-                             {"y_test", test(1)},
-                             {"z_test", test(2)}});
+  const double entries[] = {p[0], p[8], p[5], p[9], p[10], p[14]};
+  Values v = {{"height", num(scene::frustumHalfHeight, 2)},
+              {"aspect", num(aspectRatio)},
+              {"vp_w", str(frame.viewport[2])},
+              {"vp_h", str(frame.viewport[3])},
+              {"r", num(f.right)},
+              {"l", num(f.left)},
+              {"t", num(f.top, 2)},
+              {"b", num(f.bottom, 2)},
+              {"n", num(f.near, 1)},
+              {"f", num(f.far, 1)},
+              {"matrix", matrixRows(p)},
+              {"gl_difference", bound(fromGl, matrixTolerance)},
+              {"xe_f", term(eye[0])},
+              {"ye_f", term(eye[1])},
+              {"ze_f", term(eye[2])},
+              {"p23_f", term(p[14])},
+              {"clip", vec(clip)},
+              {"x_test", test(0)},
+              {"y_test", test(1)},
+              {"z_test", test(2)}};
+  v.merge(figures({"p00", "p02", "p11", "p12", "p22", "p23"}, entries));
+  v.merge(figures({"xe", "ye", "ze"}, eye.data()));
+  v.merge(figures({"xc", "yc", "zc", "wc"}, clip.data()));
+  return text("projection", v);
 }
 
 std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const Vec4 &clip,
@@ -196,7 +184,7 @@ double stepsToOne(int bits) {
 double storedSteps(uint32_t raw, int bits) {
   const double steps =
       bits <= floatBits ? raw : std::ldexp(static_cast<double>(raw), floatBits - bits);
-  within(std::fabs(steps - std::round(steps)), 0.0, "a stored depth lies between two steps");
+  check(std::fabs(steps - std::round(steps)), 0.0, "a stored depth lies between two steps");
   return steps;
 }
 
@@ -211,6 +199,21 @@ std::string stepsNote(const PageText &text, int bits) {
                               {"idle", str(bits - floatBits)}});
 }
 
+// The triangle's corners and their weights at the pixel's centre, and whether it is the vertex's.
+Values cornerValues(const CoveringTriangle &t, const Vec3 &window) {
+  Values v;
+  bool ofVertex = false;  // a corner within a hundredth of a pixel of the vertex is the vertex
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 &c = t.corners[k];
+    v["c" + str(k)] = num(c[0], 3) + ", " + num(c[1], 3) + ", " + num(c[2]);
+    v["b" + str(k)] = num(t.weights[k], 4);
+    ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
+  }
+  v["whose"] =
+      ofVertex ? "one of the vertex's own triangles" : "not one of the vertex's own triangles";
+  return v;
+}
+
 Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
   const double scale = stepsToOne(bits);
   const int px = static_cast<int>(std::floor(window[0])),
@@ -220,39 +223,26 @@ Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
   if (!t) fail("no triangle of the feedback covers the vertex's pixel");
   const uint32_t raw = frameDepthSteps(px, py, bits);
   const double stored = storedSteps(raw, bits), off = std::fabs(stored - t->depth * scale);
-  within(off, stepTolerance,
-         "the depth buffer differs from the depth interpolated by hand, in steps,");
-  const auto corner = [&](int k) {
-    return num(t->corners[k][0], 3) + ", " + num(t->corners[k][1], 3) + ", " +
-           num(t->corners[k][2]);
-  };
-  bool ofVertex = false;  // a corner within a hundredth of a pixel of the vertex is the vertex
-  for (const Vec3 &c : t->corners)
-    ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
-  return {{"bits", str(bits)},
-          {"zw", num(window[2], 8)},
-          {"zw_steps", num(window[2] * scale, 2)},
-          {"px", str(px)},
-          {"py", str(py)},
-          {"cx", num(cx, 1)},
-          {"cy", num(cy, 1)},
-          {"distance", num(std::hypot(cx - window[0], cy - window[1]), 3)},
-          {"c0", corner(0)},
-          {"c1", corner(1)},
-          {"c2", corner(2)},
-          {"whose", ofVertex ? "one of the vertex's own triangles"
-                             : "not one of the vertex's own triangles"},
-          {"b0", num(t->weights[0], 4)},
-          {"b1", num(t->weights[1], 4)},
-          {"b2", num(t->weights[2], 4)},
-          {"zc", num(t->depth, 8)},
-          {"zc_steps", num(t->depth * scale, 2)},
-          {"raw", str(raw)},
-          {"stored", printed("%.0f", stored)},
-          {"stored_depth", num(raw / (std::ldexp(1.0, bits) - 1), 8)},
-          {"off", num(off, 2)},
-          {"vertex_off", num(std::fabs(stored - window[2] * scale), 2)},
-          {"tolerance", str(stepTolerance)}};
+  check(off, stepTolerance,
+        "the depth buffer differs from the depth interpolated by hand, in steps,");
+  Values v = {{"bits", str(bits)},
+              {"zw", num(window[2], 8)},
+              {"zw_steps", num(window[2] * scale, 2)},
+              {"px", str(px)},
+              {"py", str(py)},
+              {"cx", num(cx, 1)},
+              {"cy", num(cy, 1)},
+              {"distance", num(std::hypot(cx - window[0], cy - window[1]), 3)},
+              {"zc", num(t->depth, 8)},
+              {"zc_steps", num(t->depth * scale, 2)},
+              {"raw", str(raw)},
+              {"stored", printed("%.0f", stored)},
+              {"stored_depth", num(raw / (std::ldexp(1.0, bits) - 1), 8)},
+              {"off", num(off, 2)},
+              {"vertex_off", num(std::fabs(stored - window[2] * scale), 2)},
+              {"tolerance", str(stepTolerance)}};
+  v.merge(cornerValues(*t, window));
+  return v;
 }
 
 Values againstFeedback(const WorkedVertex &w, const Vec3 &window) {
@@ -262,8 +252,8 @@ Values againstFeedback(const WorkedVertex &w, const Vec3 &window) {
     dy = std::max(dy, std::fabs(v.window[1] - window[1]));
     dz = std::max(dz, std::fabs(v.window[2] - window[2]));
   }
-  within(std::max(dx, dy), windowTolerance, "the hand window position differs from GL's feedback");
-  within(dz, depthTolerance, "the hand window depth differs from GL's feedback");
+  check(std::max(dx, dy), windowTolerance, "the hand window position differs from GL's feedback");
+  check(dz, depthTolerance, "the hand window depth differs from GL's feedback");
   const Vec3 &gl = w.feedback.front().window;
   return {{"count", str(w.feedback.size())},
           {"xw", num(window[0], 4)},
@@ -313,8 +303,8 @@ std::string probes(const PageText &text, const CapturedFrame &frame, const Depth
     for (int p = 0; p < 2; ++p) {
       hand[p] = windowDepth(n, f.far, probeDistance + p * probeGap, range) * stepsToOne(bits);
       buffer[p] = storedSteps(squareDepthSteps(f, probeDistance + p * probeGap, x, y, bits), bits);
-      within(std::fabs(buffer[p] - hand[p]), probeTolerance,
-             "a square's stored depth differs from the hand one, in steps,");
+      check(std::fabs(buffer[p] - hand[p]), probeTolerance,
+            "a square's stored depth differs from the hand one, in steps,");
       row["hand" + str(p)] = num(hand[p], 2);
       row["buffer" + str(p)] = printed("%.0f", buffer[p]);
     }

@@ -292,11 +292,7 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
     const Entry e{i};
     const Mat4 hand = rotationColumns(w.rotations[i]);
     const double d = largestDifference(hand, c.held[i]);
-    if (d > agreement) {
-      std::fprintf(stderr, "page-maker: %s: viewRotation differs from the hand figures by %g\n",
-                   e.name.c_str(), d);
-      ok = false;
-    }
+    ok = within(d, agreement, e.name + ": viewRotation differs from the hand figures") && ok;
     Values v = entryValues(text, w, e);
     v.insert({{"matrices", matrices(hand, c.held[i])}, {"difference", difference(d)}});
     out += text(e.section, v) + (e.release ? text("spin", v) : "");
