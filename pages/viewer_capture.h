@@ -9,6 +9,7 @@
 
 #include "e2e.h"
 #include "lighting_equation.h"
+#include "picture_marks.h"
 
 namespace pages {
 
@@ -83,15 +84,8 @@ e2e::Image backBuffer(const int *viewport);
 // The step the depth buffer, of `depthBits` bits, holds at window pixel (x, y).
 uint32_t depthSteps(int x, int y, int depthBits);
 
-// A pixel of `image` (rows from the top) made grey; none outside the image.
-void paint(e2e::Image &image, int x, int y, uint8_t grey);
-
 // The frame's picture with a ring around each of `pixels` (window coordinates) and beside it
 // its number, counted from 1.
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels);
-
-// `image` marked so around each of `pixels` (its own: rows from the top), counted from `first`.
-e2e::Image markedPicture(e2e::Image image, const std::vector<std::pair<int, int>> &pixels,
-                         int first = 1);
 
 }  // namespace pages

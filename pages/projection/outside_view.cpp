@@ -95,14 +95,6 @@ std::pair<int, int> seenAt(const int *viewport, const Vec3 &p) {
           static_cast<int>(viewport[1] + (ndc[1] + 1) * viewport[3] / 2)};
 }
 
-void insetFrame(e2e::Image &image) {
-  const int left = insetMargin - 1, top = insetMargin - 1;
-  for (int x = left; x <= left + insetWidth + 1; ++x)
-    for (int y : {top, top + insetHeight + 1}) paint(image, x, y, 255);
-  for (int y = top; y <= top + insetHeight + 1; ++y)
-    for (int x : {left, left + insetWidth + 1}) paint(image, x, y, 255);
-}
-
 void clearDepthTo(double distance, const Frustum &f) {
   frame::clear();
   glMatrixMode(GL_PROJECTION);
@@ -144,7 +136,7 @@ e2e::Image outsideView(const CapturedFrame &frame, const Frustum &frustum, const
   CapturedFrame shown{};
   std::copy(vp, vp + 4, shown.viewport);
   shown.picture = backBuffer(vp);
-  insetFrame(shown.picture);
+  frameAround(shown.picture, insetMargin, insetMargin, insetWidth, insetHeight);
   return markedFrame(shown, {mark});
 }
 

@@ -169,25 +169,12 @@ e2e::Image ballPicture(const Capture &c, const std::vector<WorkedPoint> &points)
   const Disc &d = c.disc;
   const int ox = std::max(0, static_cast<int>(std::lround(d.centreX)) - around),
             oy = std::max(0, static_cast<int>(std::lround(d.centreY)) - around);
-  const e2e::Image part = pictures::crop(c.panel, ox, oy, 2 * around, 2 * around);
-  e2e::Image image{part.width * zoom, part.height * zoom, {}};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const e2e::Image::Pixel p = part.at(x / zoom, y / zoom);
-      image.rgb.insert(image.rgb.end(), {p.r, p.g, p.b});
-    }
+  e2e::Image image = enlarged(pictures::crop(c.panel, ox, oy, 2 * around, 2 * around), zoom);
   const double cx = zoom * (d.centreX - ox), cy = zoom * (d.centreY - oy), r = zoom * d.radius;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const double off = std::fabs(std::hypot(x - cx, y - cy) - r);
-      if (off <= 1.5) paint(image, x, y, off <= 0.5 ? 255 : 0);
-    }
+  circle(image, cx, cy, r);
   std::vector<std::pair<int, int>> marks;
   for (const WorkedPoint &p : points) {
-    const int px = zoom * (p.pointerX - ox), py = zoom * (p.pointerY - oy);
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        paint(image, px + dx, py + dy, std::abs(dx) < 2 && std::abs(dy) < 2 ? 255 : 0);
+    dot(image, zoom * (p.pointerX - ox), zoom * (p.pointerY - oy));
     marks.emplace_back(std::lround(cx + r * p.lifted[0]), std::lround(cy - r * p.lifted[1]));
   }
   return markedPicture(image, marks, 0);
