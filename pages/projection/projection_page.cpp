@@ -148,7 +148,8 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
 }
 
 std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const Vec4 &clip,
-                         const DepthRange &range, Vec3 &window) {
+                         Vec3 &window) {
+  const DepthRange &range = frame.depthRange;
   const Vec3 ndc = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
   const int *vp = frame.viewport;
   window = {vp[0] + (ndc[0] + 1) * vp[2] / 2, vp[1] + (ndc[1] + 1) * vp[3] / 2,
@@ -214,7 +215,8 @@ Values cornerValues(const CoveringTriangle &t, const Vec3 &window) {
   return v;
 }
 
-Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
+Values storedDepth(const CapturedFrame &frame, const Vec3 &window) {
+  const int bits = frame.depthBits;
   const double scale = stepsToOne(bits);
   const int px = static_cast<int>(std::floor(window[0])),
             py = static_cast<int>(std::floor(window[1]));
@@ -275,7 +277,9 @@ double depthPerUnit(double n, double f, double distance, const DepthRange &r) {
   return (r.far - r.near) * f * n / ((f - n) * distance * distance);
 }
 
-std::string precisionTable(const PageText &text, double near, const DepthRange &range, int bits) {
+std::string precisionTable(const PageText &text, double near, const CapturedFrame &frame) {
+  const DepthRange &range = frame.depthRange;
+  const int bits = frame.depthBits;
   std::string rows;
   for (double d : tableDistances) {
     const double rate = depthPerUnit(near, scene::farPlane, d, range);
@@ -289,8 +293,9 @@ std::string precisionTable(const PageText &text, double near, const DepthRange &
 }
 
 // Two squares facing the eye along the line of sight through the viewport's middle pixel.
-std::string probes(const PageText &text, const CapturedFrame &frame, const DepthRange &range,
-                   int bits) {
+std::string probes(const PageText &text, const CapturedFrame &frame) {
+  const DepthRange &range = frame.depthRange;
+  const int bits = frame.depthBits;
   const int x = frame.viewport[0] + frame.viewport[2] / 2,
             y = frame.viewport[1] + frame.viewport[3] / 2;
   std::string rows;
@@ -325,13 +330,12 @@ std::string probes(const PageText &text, const CapturedFrame &frame, const Depth
                          {"tolerance", str(probeTolerance)}});
 }
 
-std::string precision(const PageText &text, const CapturedFrame &frame, const DepthRange &range,
-                      int bits) {
+std::string precision(const PageText &text, const CapturedFrame &frame) {
   return text("precision", {{"f", num(scene::farPlane, 0)},
                             {"n0", num(tableNears[0], 1)},
                             {"n1", num(tableNears[1], 1)}}) +
-         precisionTable(text, tableNears[0], range, bits) +
-         precisionTable(text, tableNears[1], range, bits) + probes(text, frame, range, bits);
+         precisionTable(text, tableNears[0], frame) + precisionTable(text, tableNears[1], frame) +
+         probes(text, frame);
 }
 
 }  // namespace
@@ -343,8 +347,6 @@ void makeProjectionPage(const std::string &out) {
     const PageText text("projection");
     const CapturedFrame frame = captureFrame();
     const WorkedVertex w = lighting::chooseWorkedVertices(frame).front();
-    const int bits = frame.depthBits;
-    const DepthRange &range = frame.depthRange;
     Vec4 eye, clip;
     Vec3 window;
     std::string page = text("intro", {{"heading", w.heading},
@@ -355,11 +357,12 @@ void makeProjectionPage(const std::string &out) {
                                       {"position", vec(w.vertex.position)}});
     page += sceneToEye(text, frame, w.vertex.position, eye);
     page += eyeToClip(text, frame, eye, clip);
-    page += clipToWindow(text, frame, clip, range, window);
-    Values stored = storedDepth(frame, window, bits);
-    page += text("stored", stored) + stepsNote(text, bits) + text("interpolated", stored);
+    page += clipToWindow(text, frame, clip, window);
+    Values stored = storedDepth(frame, window);
+    page +=
+        text("stored", stored) + stepsNote(text, frame.depthBits) + text("interpolated", stored);
     stored.merge(againstFeedback(w, window));
-    page += text("compare", stored) + precision(text, frame, range, bits);
+    page += text("compare", stored) + precision(text, frame);
     std::filesystem::create_directories(out + "/projection");
     const std::string picture = out + "/projection/outside.png";
     if (!pictures::writePng(outsideView(frame, viewerFrustum(), {eye[0], eye[1], eye[2]}), picture))

@@ -140,9 +140,7 @@ bool captureStep(Capture &c) {
   return false;
 }
 
-std::string quat(const Quaternion &q) {
-  return "(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) + ")";
-}
+std::string quat(const Quaternion &q) { return vec(Vec4{q.w, q.x, q.y, q.z}); }
 
 std::string degrees(double radians) { return num(radians * 180.0 / 3.14159265358979323846, 4); }
 
