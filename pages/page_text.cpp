@@ -86,6 +86,11 @@ void writePage(const std::string &path, const std::string &text) {
   if (!page.flush()) fail("could not write " + path);
 }
 
+void writePicture(const std::string &path, const pictures::Image &image) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  if (!pictures::writePng(image, path)) fail("could not write " + path);
+}
+
 bool samePicture(const std::string &committed, const std::string &made, const std::string &folder) {
   const auto a = pictures::readPng(committed), b = pictures::readPng(made);
   if (!a || !b) fail("could not read " + (a ? made : committed));

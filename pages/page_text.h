@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "image.h"
+
 namespace pages {
 
 using Values = std::map<std::string, std::string>;
@@ -52,6 +54,9 @@ std::string anchor(const std::string &heading);
 
 // The text without its trailing blank lines, ending in one line break.
 void writePage(const std::string &path, const std::string &text);
+
+// The picture as a PNG at `path`, its folder made first.
+void writePicture(const std::string &path, const pictures::Image &image);
 
 // A pixel differs when a channel moves by more than 3 %; at most 0.05 % of them may: llvmpipe
 // at another vector width moves none, while a mark moved by a pixel, or one more ring, moves more.

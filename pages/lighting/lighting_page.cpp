@@ -3,7 +3,6 @@
 // not GL's, or a pixel lies further from its vertex's hand colour than the page allows.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/shared_state.h"
 #include "page_figures.h"
@@ -307,10 +306,7 @@ void makeLightingPage(const std::string &out) {
               texturing(text, w, frame) + pixelTable(text, w) + blend(text, w, frame.colourBits);
       pixels.emplace_back(w.pixelX, w.pixelY);
     }
-    std::filesystem::create_directories(out + "/lighting");
-    const std::string picture = out + "/lighting/vertices.png";
-    if (!pictures::writePng(markedFrame(frame, pixels), picture))
-      fail("could not write " + picture);
+    writePicture(out + "/lighting/vertices.png", markedFrame(frame, pixels));
     writePage(out + "/lighting.md", page + summary(text, vertices));
     std::exit(ok ? 0 : 1);
   });

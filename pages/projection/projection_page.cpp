@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -363,10 +362,8 @@ void makeProjectionPage(const std::string &out) {
         text("stored", stored) + stepsNote(text, frame.depthBits) + text("interpolated", stored);
     stored.merge(againstFeedback(w, window));
     page += text("compare", stored) + precision(text, frame);
-    std::filesystem::create_directories(out + "/projection");
-    const std::string picture = out + "/projection/outside.png";
-    if (!pictures::writePng(outsideView(frame, viewerFrustum(), {eye[0], eye[1], eye[2]}), picture))
-      fail("could not write " + picture);
+    writePicture(out + "/projection/outside.png",
+                 outsideView(frame, viewerFrustum(), {eye[0], eye[1], eye[2]}));
     page += text("outside", {{"closer", printed("%.0f", outsideDistance / insetDistance)}});
     writePage(out + "/projection.md", page);
     std::exit(ok ? 0 : 1);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include "app/shared_state.h"
@@ -288,13 +287,10 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
 }
 
 void writePictures(const std::string &folder, const Capture &c, const Worked &w) {
-  std::filesystem::create_directories(folder);
   std::vector<std::pair<e2e::Image, std::string>> pictures = {{ballPicture(c, w.points), "ball"}};
   for (int k = 0; k < moves; ++k) pictures.emplace_back(c.scenes[k], "move-" + str(k + 1));
   pictures.emplace_back(c.scenes.back(), "spin-" + str(spinPasses));
-  for (const auto &[image, name] : pictures)
-    if (!pictures::writePng(image, folder + "/" + name + ".png"))
-      fail("could not write " + folder + "/" + name + ".png");
+  for (const auto &[image, name] : pictures) writePicture(folder + "/" + name + ".png", image);
 }
 
 }  // namespace
