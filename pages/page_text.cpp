@@ -1,5 +1,6 @@
 #include "page_text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,12 @@ void fail(const std::string &what) {
 
 void run(const std::string &command) {
   if (std::system(command.c_str()) != 0) fail("failed: " + command);
+}
+
+bool within(double by, double bound, const std::string &what) {
+  if (by <= bound) return true;
+  std::fprintf(stderr, "page-maker: %s by %g, more than %g\n", what.c_str(), by, bound);
+  return false;
 }
 
 PageText::PageText(const std::string &page) {
@@ -60,11 +67,28 @@ std::string PageText::operator()(const std::string &name, const Values &values) 
   return out + text.substr(at);
 }
 
+std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
+
+std::string anchor(const std::string &heading) {
+  std::string out;
+  for (char c : heading)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    else if (c == ' ')
+      out += '-';
+  return out;
+}
+
 void writePage(const std::string &path, const std::string &text) {
   const size_t end = text.find_last_not_of('\n');
   std::ofstream page(path, std::ios::binary);
   page << text.substr(0, end == std::string::npos ? 0 : end + 1) << "\n";
   if (!page.flush()) fail("could not write " + path);
+}
+
+void writePicture(const std::string &path, const pictures::Image &image) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  if (!pictures::writePng(image, path)) fail("could not write " + path);
 }
 
 bool samePicture(const std::string &committed, const std::string &made, const std::string &folder) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "image.h"
+
 namespace pages {
 
 using Values = std::map<std::string, std::string>;
@@ -29,6 +31,9 @@ std::string printed(const char *format, Values... values) {
 [[noreturn]] void fail(const std::string &what);  // says why, then exits with status 1
 void run(const std::string &command);             // a shell command that must succeed
 
+// True when `by` is at most `bound`; else says what is off by how much, and false.
+bool within(double by, double bound, const std::string &what);
+
 // A PAGE.md.in: sections, each begun by a line "@name", of Markdown in which "{key}" stands
 // for a value the maker gives.
 class PageText {
@@ -41,8 +46,17 @@ private:
   std::map<std::string, std::string> sections_;
 };
 
+// A section's text without its line break, to stand inside a sentence.
+std::string inlined(const std::string &section);
+
+// GitHub's anchor for a heading: lower case, spaces to hyphens, other punctuation dropped.
+std::string anchor(const std::string &heading);
+
 // The text without its trailing blank lines, ending in one line break.
 void writePage(const std::string &path, const std::string &text);
+
+// The picture as a PNG at `path`, its folder made first.
+void writePicture(const std::string &path, const pictures::Image &image);
 
 // A pixel differs when a channel moves by more than 3 %; at most 0.05 % of them may: llvmpipe
 // at another vector width moves none, while a mark moved by a pixel, or one more ring, moves more.

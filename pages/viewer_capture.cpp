@@ -135,54 +135,6 @@ std::vector<FeedbackPolygon> feedbackFrame() {
   return polygons;
 }
 
-// A mark shows on any colour: a white ring between two black ones around the pixel's centre,
-// its number in white on a black box above right, in 5 × 7 digits drawn twice that size.
-constexpr int glyphWidth = 5, glyphHeight = 7, glyphScale = 2, labelMargin = 2, labelOffset = 9;
-constexpr uint8_t white = 255, black = 0;
-
-// A row's bits from the left: bit 4 is the leftmost of the five columns.
-constexpr uint8_t digitGlyphs[10][glyphHeight] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
-};
-
-void paint(e2e::Image &image, int x, int y, uint8_t grey) {
-  if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-    std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, grey);
-}
-
-// White from 5 to 7 pixels out, black from 3.5 to 8.5 around it. Offsets between pixel
-// centres are whole numbers, so the ring is the same on every machine.
-void ring(e2e::Image &image, int cx, int cy) {
-  for (int dy = -8; dy <= 8; ++dy)
-    for (int dx = -8; dx <= 8; ++dx) {
-      const double d = std::hypot(dx, dy);
-      if (d >= 3.5 && d <= 8.5)
-        paint(image, cx + dx, cy + dy, d >= 5.0 && d <= 7.0 ? white : black);
-    }
-}
-
-// The box is kept inside the picture, so a number beside its edge is still read whole.
-void label(e2e::Image &image, int cx, int cy, int number) {
-  const std::string digits = std::to_string(number);
-  const int advance = (glyphWidth + 1) * glyphScale;
-  const int width = static_cast<int>(digits.size()) * advance - glyphScale + 2 * labelMargin;
-  const int height = glyphHeight * glyphScale + 2 * labelMargin;
-  const int left = std::clamp(cx + labelOffset, 0, image.width - width);
-  const int top = std::clamp(cy - labelOffset - height, 0, image.height - height);
-  for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) paint(image, x, y, black);
-  for (size_t k = 0; k < digits.size(); ++k)
-    for (int row = 0; row < glyphHeight * glyphScale; ++row)
-      for (int col = 0; col < glyphWidth * glyphScale; ++col)
-        if (digitGlyphs[digits[k] - '0'][row / glyphScale] & (0x10 >> (col / glyphScale)))
-          paint(image, left + labelMargin + static_cast<int>(k) * advance + col,
-                top + labelMargin + row, white);
-}
-
 }  // namespace
 
 // As the viewer's start-up does it, the title aside.
@@ -221,6 +173,10 @@ CapturedFrame captureFrame() {
   frameDisplay();
   glGetIntegerv(GL_VIEWPORT, frame.viewport);
   glGetIntegerv(GL_RED_BITS, &frame.colourBits);
+  glGetIntegerv(GL_DEPTH_BITS, &frame.depthBits);
+  double range[2] = {0, 1};
+  glGetDoublev(GL_DEPTH_RANGE, range);
+  frame.depthRange = {range[0], range[1]};
   frame.view = matrix(GL_MODELVIEW_MATRIX);
   frame.projection = matrix(GL_PROJECTION_MATRIX);
   readLighting(frame);
@@ -231,13 +187,43 @@ CapturedFrame captureFrame() {
   return frame;
 }
 
-// Numbers after every ring, so that no ring covers a number.
-e2e::Image markedPicture(e2e::Image image, const std::vector<std::pair<int, int>> &pixels,
-                         int first) {
-  for (const auto &[x, y] : pixels) ring(image, x, y);
-  for (size_t k = 0; k < pixels.size(); ++k)
-    label(image, pixels[k].first, pixels[k].second, first + static_cast<int>(k));
+std::optional<CoveringTriangle> CapturedFrame::nearestAt(double x, double y) const {
+  std::optional<CoveringTriangle> found;
+  for (const FeedbackPolygon &polygon : polygons)
+    for (size_t k = 1; k + 1 < polygon.vertices.size(); ++k) {  // a clipped polygon is a fan
+      const Vec3 &a = polygon.vertices[0].window, &b = polygon.vertices[k].window,
+                 &c = polygon.vertices[k + 1].window;
+      const double d = (b[1] - c[1]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[1] - c[1]);
+      if (std::fabs(d) < 1e-9) continue;
+      const double wa = ((b[1] - c[1]) * (x - c[0]) + (c[0] - b[0]) * (y - c[1])) / d;
+      const double wb = ((c[1] - a[1]) * (x - c[0]) + (a[0] - c[0]) * (y - c[1])) / d;
+      const CoveringTriangle t{
+          {a, b, c}, {wa, wb, 1 - wa - wb}, wa * a[2] + wb * b[2] + (1 - wa - wb) * c[2]};
+      if (t.weights[0] >= 0 && t.weights[1] >= 0 && t.weights[2] >= 0 &&
+          (!found || t.depth < found->depth))
+        found = t;
+    }
+  return found;
+}
+
+e2e::Image backBuffer(const int *viewport) {
+  const int w = viewport[2], h = viewport[3];
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(viewport[0], viewport[1], w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  e2e::Image image{w, h, {}};
+  for (int row = h - 1; row >= 0; --row) {
+    const auto from = rows.begin() + 3 * static_cast<size_t>(row) * w;
+    image.rgb.insert(image.rgb.end(), from, from + 3 * w);
+  }
   return image;
+}
+
+uint32_t depthSteps(int x, int y, int depthBits) {
+  GLuint depth = 0;  // as GL_UNSIGNED_INT holds it: the stored steps in the top bits
+  glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &depth);
+  return depth >> (32 - depthBits);
 }
 
 e2e::Image markedFrame(const CapturedFrame &frame, const std::vector<std::pair<int, int>> &pixels) {

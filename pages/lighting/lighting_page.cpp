@@ -3,9 +3,9 @@
 // not GL's, or a pixel lies further from its vertex's hand colour than the page allows.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/shared_state.h"
+#include "page_figures.h"
 #include "page_text.h"
 #include "worked_vertices.h"
 
@@ -21,23 +21,13 @@ constexpr int glDecimals = 4;
 constexpr double glTolerance = 1e-4;      // between the hand colours and GL's feedback
 constexpr double smallDifference = 1e-6;  // below it a difference is given only as a bound
 
-// Fixed decimals; a value that rounds to zero prints without a sign.
-std::string num(double v, int decimals = 6) {
-  const std::string text = printed("%.*f", decimals, v);
-  const bool negativeZero = text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos;
-  return negativeZero ? text.substr(1) : text;
-}
-
 // GL's figures: to glDecimals decimals, or to two significant digits where that would read as 0.
 std::string glNum(double v) {
   if (v == 0.0 || std::fabs(v) >= 0.5 * std::pow(10.0, -glDecimals)) return num(v, glDecimals);
   return printed("%.1e", v);
 }
 
-// Small ones as a bound, so that the page is the same on every CPU.
-std::string difference(double d) {
-  return d < smallDifference ? printed("less than %g", smallDifference) : printed("%.1e", d);
-}
+std::string difference(double d) { return bound(d, smallDifference); }
 
 template <int decimals>
 std::string fixed(double v) {
@@ -53,18 +43,10 @@ std::string joined(const std::array<double, N> &v, std::string (*figure)(double)
   return out;
 }
 
+// The first three components: a point's, or a colour's without its alpha.
 template <size_t N>
-std::string vec(const std::array<double, N> &v, int decimals = 6) {
+std::string xyz(const std::array<double, N> &v, int decimals = 6) {
   return "(" + num(v[0], decimals) + ", " + num(v[1], decimals) + ", " + num(v[2], decimals) + ")";
-}
-
-// A fenced block, row by row.
-std::string matrixRows(const Mat4 &m) {
-  std::string out = "```\n";
-  for (int row = 0; row < 4; ++row)  // column-major
-    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(),
-                   num(m[8 + row]).c_str(), num(m[12 + row]).c_str());
-  return out + "```";
 }
 
 std::string introduction(const PageText &text, const CapturedFrame &frame) {
@@ -92,9 +74,9 @@ std::string introduction(const PageText &text, const CapturedFrame &frame) {
                         {"viewport", printed("%d, %d, %d, %d", vp[0], vp[1], vp[2], vp[3])},
                         {"view", matrixRows(frame.view)},
                         {"projection", matrixRows(frame.projection)},
-                        {"light", vec(light, 1)},
-                        {"light_eye", vec(point(frame.view, light))},
-                        {"light_gl", vec(frame.lightEyePosition, glDecimals)}});
+                        {"light", xyz(light, 1)},
+                        {"light_eye", xyz(point(frame.view, light))},
+                        {"light_gl", xyz(frame.lightEyePosition, glDecimals)}});
 }
 
 std::string gluCall(const SceneShape &shape) {
@@ -115,7 +97,7 @@ std::string identity(const WorkedVertex &w) {
   return w.why + " It is slice " + str(w.vertex.slice) + ", stack " + str(w.vertex.stack) + " of " +
          shape.name + ", " + gluCall(shape) + ", drawn " + drawn +
          (c != nullptr
-              ? ", through colour material with the colour " + vec(Vec3{c[0], c[1], c[2]}, 1)
+              ? ", through colour material with the colour " + xyz(Vec3{c[0], c[1], c[2]}, 1)
               : ", with the cones' material and texture " + str(shape.texture + 1)) +
          ".";
 }
@@ -134,43 +116,43 @@ std::string geometryAndLight(const PageText &text, const WorkedVertex &w, const 
       {"number", str(number)},
       {"heading", w.heading},
       {"identity", identity(w)},
-      {"position", vec(q.position)},
-      {"normal", vec(q.normal)},
+      {"position", xyz(q.position)},
+      {"normal", xyz(q.normal)},
       {"s", num(q.s)},
       {"t", num(q.t)},
-      {"eye", vec(w.eye.position)},
+      {"eye", xyz(w.eye.position)},
       {"through",
        w.shape.ownTransform.empty()
            ? "Through the frame's model-view matrix"
            : "Through the model-view matrix (the frame's, times the shape's own transform)"},
-      {"eye_normal", vec(w.eye.normal)},
+      {"eye_normal", xyz(w.eye.normal)},
       {"normal_length", num(length(w.eye.normal))},
       {"count", str(w.feedback.size())},
-      {"n", vec(l.normal)},
-      {"light", vec(p.eyePosition)},
-      {"vp", vec(p.eyePosition - w.eye.position)},
+      {"n", xyz(l.normal)},
+      {"light", xyz(p.eyePosition)},
+      {"vp", xyz(p.eyePosition - w.eye.position)},
       {"d", num(l.distance)},
-      {"l", vec(l.toLight)},
+      {"l", xyz(l.toLight)},
       {"denominator", num(denominator)},
       {"attenuation", num(l.attenuation)},
-      {"emission", vec(l.emission)},
-      {"model_ambient", vec(modelAmbient)},
-      {"ambient", vec(m.ambient)},
-      {"scene_ambient", vec(l.sceneAmbient)},
-      {"light_ambient", vec(l.lightAmbient)},
+      {"emission", xyz(l.emission)},
+      {"model_ambient", xyz(modelAmbient)},
+      {"ambient", xyz(m.ambient)},
+      {"scene_ambient", xyz(l.sceneAmbient)},
+      {"light_ambient", xyz(l.lightAmbient)},
       {"n_dot_l", num(l.nDotL)},
-      {"received", vec(l.diffuseReceived)},
+      {"received", xyz(l.diffuseReceived)},
       {"n_dot_l_used", num(std::max(l.nDotL, 0.0))},
-      {"diffuse_material", vec(m.diffuse)},
-      {"diffuse", vec(l.diffuse)},
-      {"h", vec(l.halfVector)},
+      {"diffuse_material", xyz(m.diffuse)},
+      {"diffuse", xyz(l.diffuse)},
+      {"h", xyz(l.halfVector)},
       {"n_dot_h", num(l.nDotH)},
       {"shininess", num(m.shininess, 0)},
       {"factor", num(l.specularFactor, 9)},
       {"scale", num(l.attenuation * p.specular[0] * m.specular[0])},
-      {"specular", vec(l.specular, specular ? 9 : 6)},
-      {"sum", vec(l.sum)},
-      {"colour", vec(l.colour)},
+      {"specular", xyz(l.specular, specular ? 9 : 6)},
+      {"sum", xyz(l.sum)},
+      {"colour", xyz(l.colour)},
       {"alpha", num(l.colour[3], 1)}};
   return text("vertex", values) + text(w.eye.backFacing ? "facing-back" : "facing-front", values) +
          text("equation", values) + text(specular ? "specular" : "no-specular", values) +
@@ -198,13 +180,10 @@ std::string texturing(const PageText &text, const WorkedVertex &w, const Capture
                           {"t01", texel(t.t01)},
                           {"t11", texel(t.t11)},
                           {"filtered", joined(t.filtered, fixed<6>, " | ")},
-                          {"colour", vec(w.lit.colour)},
-                          {"filtered_vector", vec(t.filtered)},
-                          {"textured", vec(w.handPixel)}});
+                          {"colour", xyz(w.lit.colour)},
+                          {"filtered_vector", xyz(t.filtered)},
+                          {"textured", xyz(w.handPixel)}});
 }
-
-// Inline: the section's text without its line break.
-std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
 
 // On the texture's edge the repeating filter takes half from the far edge's texels, which a
 // pixel centre just inside hardly uses.
@@ -251,8 +230,8 @@ std::string blend(const PageText &text, const WorkedVertex &w, int colourBits) {
   const std::string fragment =
       w.sample ? inlined(text("fragment", {{"s", num(m.s, glDecimals)},
                                            {"t", num(m.t, glDecimals)},
-                                           {"filtered", vec(m.filtered, glDecimals)},
-                                           {"fragment", vec(m.fragment, glDecimals)}}))
+                                           {"filtered", xyz(m.filtered, glDecimals)},
+                                           {"fragment", xyz(m.fragment, glDecimals)}}))
                : "";
   return text("blend", {{"cx", num(cx, 1)},
                         {"cy", num(cy, 1)},
@@ -264,7 +243,7 @@ std::string blend(const PageText &text, const WorkedVertex &w, int colourBits) {
                         {"w0", num(m.weights[0], 3)},
                         {"w1", num(m.weights[1], 3)},
                         {"w2", num(m.weights[2], 3)},
-                        {"colour", vec(m.colour, glDecimals)},
+                        {"colour", xyz(m.colour, glDecimals)},
                         {"fragment", fragment},
                         {"shift", num(w.modelShift, 4)},
                         {"textured", w.sample ? " textured" : ""},
@@ -287,7 +266,7 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
                              {"hand", glRgb(w.lit.colour)},
                              {"gl", glRgb(w.feedback.front().colour)},
                              {"difference", difference(w.glDifference)},
-                             {"pixel", vec(w.pixel, glDecimals)},
+                             {"pixel", xyz(w.pixel, glDecimals)},
                              {"pixel_difference", w.visible ? num(w.pixelDifference, 3) : "hidden"},
                              {"tolerance", w.visible ? num(w.pixelTolerance, 4) : "—"}});
   return out;
@@ -296,10 +275,7 @@ std::string summary(const PageText &text, const std::vector<WorkedVertex> &verti
 // What the check holds each vertex to.
 bool agrees(const WorkedVertex &w) {
   const auto within = [&](double by, double bound, const char *what) {
-    if (by <= bound) return true;
-    std::fprintf(stderr, "page-maker: %s: %s by %g, more than %g\n", w.heading.c_str(), what, by,
-                 bound);
-    return false;
+    return pages::within(by, bound, w.heading + ": " + what);
   };
   const bool likeGl = within(w.glDifference, glTolerance, "the hand colour differs from GL's");
   if (!w.visible) return likeGl;
@@ -330,10 +306,7 @@ void makeLightingPage(const std::string &out) {
               texturing(text, w, frame) + pixelTable(text, w) + blend(text, w, frame.colourBits);
       pixels.emplace_back(w.pixelX, w.pixelY);
     }
-    std::filesystem::create_directories(out + "/lighting");
-    const std::string picture = out + "/lighting/vertices.png";
-    if (!pictures::writePng(markedFrame(frame, pixels), picture))
-      fail("could not write " + picture);
+    writePicture(out + "/lighting/vertices.png", markedFrame(frame, pixels));
     writePage(out + "/lighting.md", page + summary(text, vertices));
     std::exit(ok ? 0 : 1);
   });

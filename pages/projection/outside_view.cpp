@@ -86,21 +86,6 @@ void drawScene() {
   gluDeleteQuadric(quadric);
 }
 
-// The back buffer, not yet swapped, rows from the top.
-e2e::Image backBuffer(const int *viewport) {
-  const int w = viewport[2], h = viewport[3];
-  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(viewport[0], viewport[1], w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  e2e::Image image{w, h, {}};
-  for (int row = h - 1; row >= 0; --row) {
-    const auto from = rows.begin() + 3 * static_cast<size_t>(row) * w;
-    image.rgb.insert(image.rgb.end(), from, from + 3 * w);
-  }
-  return image;
-}
-
 // Where the second camera puts an eye-coordinate point, in the window.
 std::pair<int, int> seenAt(const int *viewport, const Vec3 &p) {
   Mat4 projection{};
@@ -108,16 +93,6 @@ std::pair<int, int> seenAt(const int *viewport, const Vec3 &p) {
   const Vec3 ndc = lighting::point(projection, p);
   return {static_cast<int>(viewport[0] + (ndc[0] + 1) * viewport[2] / 2),
           static_cast<int>(viewport[1] + (ndc[1] + 1) * viewport[3] / 2)};
-}
-
-void insetFrame(e2e::Image &image) {
-  const int left = insetMargin - 1, top = insetMargin - 1;
-  for (int x = left; x <= left + insetWidth + 1; ++x)
-    for (int y : {top, top + insetHeight + 1})
-      std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, 255);
-  for (int y = top; y <= top + insetHeight + 1; ++y)
-    for (int x : {left, left + insetWidth + 1})
-      std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, 255);
 }
 
 void clearDepthTo(double distance, const Frustum &f) {
@@ -134,12 +109,6 @@ void clearDepthTo(double distance, const Frustum &f) {
   glVertex3d(x, y, -distance);
   glVertex3d(-x, y, -distance);
   glEnd();
-}
-
-uint32_t depthSteps(int x, int y, int depthBits) {
-  GLuint depth = 0;  // as GL_UNSIGNED_INT holds it: the stored steps in the top bits
-  glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &depth);
-  return depth >> (32 - depthBits);
 }
 
 }  // namespace
@@ -167,7 +136,7 @@ e2e::Image outsideView(const CapturedFrame &frame, const Frustum &frustum, const
   CapturedFrame shown{};
   std::copy(vp, vp + 4, shown.viewport);
   shown.picture = backBuffer(vp);
-  insetFrame(shown.picture);
+  frameAround(shown.picture, insetMargin, insetMargin, insetWidth, insetHeight);
   return markedFrame(shown, {mark});
 }
 

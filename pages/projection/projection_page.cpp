@@ -5,16 +5,15 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
 #include "app/shared_state.h"
 #include "lighting/worked_vertices.h"
 #include "outside_view.h"
+#include "page_figures.h"
 #include "page_text.h"
 #include "scene/scene_constants.h"
 
@@ -33,60 +32,12 @@ constexpr int stepTolerance = 1, probeTolerance = 2;
 constexpr double tableDistances[] = {1, 10, 25, 50}, tableNears[] = {0.1, 1};
 constexpr double probeDistance = 25, probeGap = 0.1;  // the two points along a line of sight
 
-bool ok = true;
+bool ok = true;  // false once a figure is further from GL's than the page allows
 
-bool within(double by, double bound, const std::string &what) {
-  if (by <= bound) return true;
-  std::fprintf(stderr, "page-maker: %s by %g, more than %g\n", what.c_str(), by, bound);
-  return ok = false;
-}
-
-// Fixed decimals; a value that rounds to zero prints without a sign.
-std::string num(double v, int decimals = 6) {
-  const std::string text = printed("%.*f", decimals, v);
-  return text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos ? text.substr(1)
-                                                                                : text;
-}
-
-template <size_t N>
-std::string vec(const std::array<double, N> &v, int decimals = 6) {
-  std::string out = "(";
-  for (size_t k = 0; k < N; ++k) out += (k ? ", " : "") + num(v[k], decimals);
-  return out + ")";
-}
-
-std::string matrixRows(const Mat4 &m) {
-  std::string out = "```\n";
-  for (int row = 0; row < 4; ++row)  // column-major
-    out += printed("|%12s%12s%12s%12s |\n", num(m[row]).c_str(), num(m[4 + row]).c_str(),
-                   num(m[8 + row]).c_str(), num(m[12 + row]).c_str());
-  return out + "```";
-}
+void check(double by, double bound, const std::string &what) { ok = within(by, bound, what) && ok; }
 
 // As a term of a sum or product: in parentheses when negative.
 std::string term(double v) { return v < 0 ? "(" + num(v) + ")" : num(v); }
-
-// Small ones as a bound, so that the page reads the same on every CPU.
-std::string bound(double d, double limit) {
-  return d < limit ? printed("less than %g", limit) : printed("%.1e", d);
-}
-
-double largest(const Mat4 &a, const Mat4 &b) {
-  double d = 0;
-  for (size_t k = 0; k < a.size(); ++k) d = std::max(d, std::fabs(a[k] - b[k]));
-  return d;
-}
-
-// GitHub's anchor for a heading: lower case, spaces to hyphens, other punctuation dropped.
-std::string anchor(const std::string &heading) {
-  std::string out;
-  for (char c : heading)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    else if (c == ' ')
-      out += '-';
-  return out;
-}
 
 Frustum viewerFrustum() {
   const double halfWidth = scene::frustumHalfHeight * aspectRatio;
@@ -147,8 +98,8 @@ std::string sceneToEye(const PageText &text, const CapturedFrame &frame, const V
                              {"after", vec(eye)}});
   }
   for (const Factor &f : factors) product = lighting::times(product, f.matrix);
-  const double fromGl = largest(product, frame.view);
-  within(fromGl, matrixTolerance, "the hand model-view matrix differs from GL's");
+  const double fromGl = largestDifference(product, frame.view);
+  check(fromGl, matrixTolerance, "the hand model-view matrix differs from GL's");
   return text("model-view", {{"factors", steps},
                              {"product", matrixRows(product)},
                              {"gl_difference", bound(fromGl, matrixTolerance)},
@@ -161,60 +112,43 @@ std::string eyeToClip(const PageText &text, const CapturedFrame &frame, const Ve
   const Frustum f = viewerFrustum();
   const Mat4 p = frustumMatrix(f);
   clip = lighting::transform(p, eye);
-  const double fromGl = largest(p, frame.projection);
-  within(fromGl, matrixTolerance, "the hand projection matrix differs from GL's");
+  const double fromGl = largestDifference(p, frame.projection);
+  check(fromGl, matrixTolerance, "the hand projection matrix differs from GL's");
   const auto test = [&](int k) {
     const bool inside = -clip[3] <= clip[k] && clip[k] <= clip[3];
     return num(-clip[3]) + " ≤ " + num(clip[k]) + " ≤ " + num(clip[3]) +
            (inside ? ": inside" : ": outside");
   };
-  return text("projection", {{"height", num(scene::frustumHalfHeight, 2)},
-                             {"aspect", num(aspectRatio)},
-                             {"vp_w", str(frame.viewport[2])},
-                             {"vp_h", str(frame.viewport[3])},
-                             {"r", num(f.right)},
-                             {"l", num(f.left)},
-                             {"t", num(f.top, 2)},
-                             {"b", num(f.bottom, 2)},
-                             {"n", num(f.near, 1)},
-                             {"f", num(f.far, 1)},
-                             {"p00", num(p[0])},
-                             {"p02", num(p[8])},
-                             {"p11", num(p[5])},
-                             {"p12", num(p[9])},
-                             {"p22", num(p[10])},
-                             {"p23", num(p[14])},
-                             {"matrix", matrixRows(p)},
-                             {"gl_difference", bound(fromGl, matrixTolerance)},
-                             {"xe", num(eye[0])},
-                             {"xe_f", term(eye[0])},
-                             {"ye_f", term(eye[1])},
-                             {"ze_f", term(eye[2])},
-                             {"p23_f", term(p[14])},
-                             {"ye", num(eye[1])},
-                             {"ze", num(eye[2])},
-                             {"clip", vec(clip)},
-                             {"xc", num(clip[0])},
-                             {"yc", num(clip[1])},
-                             {"zc", num(clip[2])},
-                             {"wc", num(clip[3])},
-                             {"x_test", test(0)},
-                             {"y_test", test(1)},
-                             {"z_test", test(2)}});
-}
-
-struct DepthRange {
-  double near, far;
-};
-
-DepthRange depthRange() {
-  double r[2] = {0, 1};
-  glGetDoublev(GL_DEPTH_RANGE, r);
-  return {r[0], r[1]};
+  const double entries[] = {p[0], p[8], p[5], p[9], p[10], p[14]};
+  Values v = {{"height", num(scene::frustumHalfHeight, 2)},
+              {"aspect", num(aspectRatio)},
+              {"vp_w", str(frame.viewport[2])},
+              {"vp_h", str(frame.viewport[3])},
+              {"r", num(f.right)},
+              {"l", num(f.left)},
+              {"t", num(f.top, 2)},
+              {"b", num(f.bottom, 2)},
+              {"n", num(f.near, 1)},
+              {"f", num(f.far, 1)},
+              {"matrix", matrixRows(p)},
+              {"gl_difference", bound(fromGl, matrixTolerance)},
+              {"xe_f", term(eye[0])},
+              {"ye_f", term(eye[1])},
+              {"ze_f", term(eye[2])},
+              {"p23_f", term(p[14])},
+              {"clip", vec(clip)},
+              {"x_test", test(0)},
+              {"y_test", test(1)},
+              {"z_test", test(2)}};
+  v.merge(figures({"p00", "p02", "p11", "p12", "p22", "p23"}, entries));
+  v.merge(figures({"xe", "ye", "ze"}, eye.data()));
+  v.merge(figures({"xc", "yc", "zc", "wc"}, clip.data()));
+  return text("projection", v);
 }
 
 std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const Vec4 &clip,
-                         const DepthRange &range, Vec3 &window) {
+                         Vec3 &window) {
+  const DepthRange &range = frame.depthRange;
   const Vec3 ndc = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
   const int *vp = frame.viewport;
   window = {vp[0] + (ndc[0] + 1) * vp[2] / 2, vp[1] + (ndc[1] + 1) * vp[3] / 2,
@@ -236,32 +170,6 @@ std::string clipToWindow(const PageText &text, const CapturedFrame &frame, const
                          {"zw", num(window[2], 8)}});
 }
 
-// The triangle of GL's feedback whose window image holds the point and is nearest there, as
-// the depth test keeps it; its window depth at the point, linear in the window.
-struct CoveringTriangle {
-  Vec3 corners[3];
-  double weights[3], depth;
-};
-
-std::optional<CoveringTriangle> nearestAt(const CapturedFrame &frame, double x, double y) {
-  std::optional<CoveringTriangle> found;
-  for (const FeedbackPolygon &polygon : frame.polygons)
-    for (size_t k = 1; k + 1 < polygon.vertices.size(); ++k) {  // a clipped polygon is a fan
-      const Vec3 &a = polygon.vertices[0].window, &b = polygon.vertices[k].window,
-                 &c = polygon.vertices[k + 1].window;
-      const double d = (b[1] - c[1]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[1] - c[1]);
-      if (std::fabs(d) < 1e-9) continue;
-      const double wa = ((b[1] - c[1]) * (x - c[0]) + (c[0] - b[0]) * (y - c[1])) / d;
-      const double wb = ((c[1] - a[1]) * (x - c[0]) + (a[0] - c[0]) * (y - c[1])) / d;
-      const CoveringTriangle t{
-          {a, b, c}, {wa, wb, 1 - wa - wb}, wa * a[2] + wb * b[2] + (1 - wa - wb) * c[2]};
-      if (t.weights[0] >= 0 && t.weights[1] >= 0 && t.weights[2] >= 0 &&
-          (!found || t.depth < found->depth))
-        found = t;
-    }
-  return found;
-}
-
 // GL works a depth out in single precision: a float's 24 significant bits are all that a depth
 // between 0.5 and 1 has, however many bits the buffer keeps.
 constexpr int floatBits = std::numeric_limits<float>::digits;
@@ -276,7 +184,7 @@ double stepsToOne(int bits) {
 double storedSteps(uint32_t raw, int bits) {
   const double steps =
       bits <= floatBits ? raw : std::ldexp(static_cast<double>(raw), floatBits - bits);
-  within(std::fabs(steps - std::round(steps)), 0.0, "a stored depth lies between two steps");
+  check(std::fabs(steps - std::round(steps)), 0.0, "a stored depth lies between two steps");
   return steps;
 }
 
@@ -291,48 +199,51 @@ std::string stepsNote(const PageText &text, int bits) {
                               {"idle", str(bits - floatBits)}});
 }
 
-Values storedDepth(const CapturedFrame &frame, const Vec3 &window, int bits) {
+// The triangle's corners and their weights at the pixel's centre, and whether it is the vertex's.
+Values cornerValues(const CoveringTriangle &t, const Vec3 &window) {
+  Values v;
+  bool ofVertex = false;  // a corner within a hundredth of a pixel of the vertex is the vertex
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 &c = t.corners[k];
+    v["c" + str(k)] = num(c[0], 3) + ", " + num(c[1], 3) + ", " + num(c[2]);
+    v["b" + str(k)] = num(t.weights[k], 4);
+    ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
+  }
+  v["whose"] =
+      ofVertex ? "one of the vertex's own triangles" : "not one of the vertex's own triangles";
+  return v;
+}
+
+Values storedDepth(const CapturedFrame &frame, const Vec3 &window) {
+  const int bits = frame.depthBits;
   const double scale = stepsToOne(bits);
   const int px = static_cast<int>(std::floor(window[0])),
             py = static_cast<int>(std::floor(window[1]));
   const double cx = px + 0.5, cy = py + 0.5;
-  const std::optional<CoveringTriangle> t = nearestAt(frame, cx, cy);
+  const std::optional<CoveringTriangle> t = frame.nearestAt(cx, cy);
   if (!t) fail("no triangle of the feedback covers the vertex's pixel");
   const uint32_t raw = frameDepthSteps(px, py, bits);
   const double stored = storedSteps(raw, bits), off = std::fabs(stored - t->depth * scale);
-  within(off, stepTolerance,
-         "the depth buffer differs from the depth interpolated by hand, in steps,");
-  const auto corner = [&](int k) {
-    return num(t->corners[k][0], 3) + ", " + num(t->corners[k][1], 3) + ", " +
-           num(t->corners[k][2]);
-  };
-  bool ofVertex = false;  // a corner within a hundredth of a pixel of the vertex is the vertex
-  for (const Vec3 &c : t->corners)
-    ofVertex = ofVertex || std::hypot(c[0] - window[0], c[1] - window[1]) < 0.01;
-  return {{"bits", str(bits)},
-          {"zw", num(window[2], 8)},
-          {"zw_steps", num(window[2] * scale, 2)},
-          {"px", str(px)},
-          {"py", str(py)},
-          {"cx", num(cx, 1)},
-          {"cy", num(cy, 1)},
-          {"distance", num(std::hypot(cx - window[0], cy - window[1]), 3)},
-          {"c0", corner(0)},
-          {"c1", corner(1)},
-          {"c2", corner(2)},
-          {"whose", ofVertex ? "one of the vertex's own triangles"
-                             : "not one of the vertex's own triangles"},
-          {"b0", num(t->weights[0], 4)},
-          {"b1", num(t->weights[1], 4)},
-          {"b2", num(t->weights[2], 4)},
-          {"zc", num(t->depth, 8)},
-          {"zc_steps", num(t->depth * scale, 2)},
-          {"raw", str(raw)},
-          {"stored", printed("%.0f", stored)},
-          {"stored_depth", num(raw / (std::ldexp(1.0, bits) - 1), 8)},
-          {"off", num(off, 2)},
-          {"vertex_off", num(std::fabs(stored - window[2] * scale), 2)},
-          {"tolerance", str(stepTolerance)}};
+  check(off, stepTolerance,
+        "the depth buffer differs from the depth interpolated by hand, in steps,");
+  Values v = {{"bits", str(bits)},
+              {"zw", num(window[2], 8)},
+              {"zw_steps", num(window[2] * scale, 2)},
+              {"px", str(px)},
+              {"py", str(py)},
+              {"cx", num(cx, 1)},
+              {"cy", num(cy, 1)},
+              {"distance", num(std::hypot(cx - window[0], cy - window[1]), 3)},
+              {"zc", num(t->depth, 8)},
+              {"zc_steps", num(t->depth * scale, 2)},
+              {"raw", str(raw)},
+              {"stored", printed("%.0f", stored)},
+              {"stored_depth", num(raw / (std::ldexp(1.0, bits) - 1), 8)},
+              {"off", num(off, 2)},
+              {"vertex_off", num(std::fabs(stored - window[2] * scale), 2)},
+              {"tolerance", str(stepTolerance)}};
+  v.merge(cornerValues(*t, window));
+  return v;
 }
 
 Values againstFeedback(const WorkedVertex &w, const Vec3 &window) {
@@ -342,8 +253,8 @@ Values againstFeedback(const WorkedVertex &w, const Vec3 &window) {
     dy = std::max(dy, std::fabs(v.window[1] - window[1]));
     dz = std::max(dz, std::fabs(v.window[2] - window[2]));
   }
-  within(std::max(dx, dy), windowTolerance, "the hand window position differs from GL's feedback");
-  within(dz, depthTolerance, "the hand window depth differs from GL's feedback");
+  check(std::max(dx, dy), windowTolerance, "the hand window position differs from GL's feedback");
+  check(dz, depthTolerance, "the hand window depth differs from GL's feedback");
   const Vec3 &gl = w.feedback.front().window;
   return {{"count", str(w.feedback.size())},
           {"xw", num(window[0], 4)},
@@ -365,7 +276,9 @@ double depthPerUnit(double n, double f, double distance, const DepthRange &r) {
   return (r.far - r.near) * f * n / ((f - n) * distance * distance);
 }
 
-std::string precisionTable(const PageText &text, double near, const DepthRange &range, int bits) {
+std::string precisionTable(const PageText &text, double near, const CapturedFrame &frame) {
+  const DepthRange &range = frame.depthRange;
+  const int bits = frame.depthBits;
   std::string rows;
   for (double d : tableDistances) {
     const double rate = depthPerUnit(near, scene::farPlane, d, range);
@@ -379,8 +292,9 @@ std::string precisionTable(const PageText &text, double near, const DepthRange &
 }
 
 // Two squares facing the eye along the line of sight through the viewport's middle pixel.
-std::string probes(const PageText &text, const CapturedFrame &frame, const DepthRange &range,
-                   int bits) {
+std::string probes(const PageText &text, const CapturedFrame &frame) {
+  const DepthRange &range = frame.depthRange;
+  const int bits = frame.depthBits;
   const int x = frame.viewport[0] + frame.viewport[2] / 2,
             y = frame.viewport[1] + frame.viewport[3] / 2;
   std::string rows;
@@ -393,8 +307,8 @@ std::string probes(const PageText &text, const CapturedFrame &frame, const Depth
     for (int p = 0; p < 2; ++p) {
       hand[p] = windowDepth(n, f.far, probeDistance + p * probeGap, range) * stepsToOne(bits);
       buffer[p] = storedSteps(squareDepthSteps(f, probeDistance + p * probeGap, x, y, bits), bits);
-      within(std::fabs(buffer[p] - hand[p]), probeTolerance,
-             "a square's stored depth differs from the hand one, in steps,");
+      check(std::fabs(buffer[p] - hand[p]), probeTolerance,
+            "a square's stored depth differs from the hand one, in steps,");
       row["hand" + str(p)] = num(hand[p], 2);
       row["buffer" + str(p)] = printed("%.0f", buffer[p]);
     }
@@ -415,13 +329,12 @@ std::string probes(const PageText &text, const CapturedFrame &frame, const Depth
                          {"tolerance", str(probeTolerance)}});
 }
 
-std::string precision(const PageText &text, const CapturedFrame &frame, const DepthRange &range,
-                      int bits) {
+std::string precision(const PageText &text, const CapturedFrame &frame) {
   return text("precision", {{"f", num(scene::farPlane, 0)},
                             {"n0", num(tableNears[0], 1)},
                             {"n1", num(tableNears[1], 1)}}) +
-         precisionTable(text, tableNears[0], range, bits) +
-         precisionTable(text, tableNears[1], range, bits) + probes(text, frame, range, bits);
+         precisionTable(text, tableNears[0], frame) + precisionTable(text, tableNears[1], frame) +
+         probes(text, frame);
 }
 
 }  // namespace
@@ -433,9 +346,6 @@ void makeProjectionPage(const std::string &out) {
     const PageText text("projection");
     const CapturedFrame frame = captureFrame();
     const WorkedVertex w = lighting::chooseWorkedVertices(frame).front();
-    GLint bits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &bits);
-    const DepthRange range = depthRange();
     Vec4 eye, clip;
     Vec3 window;
     std::string page = text("intro", {{"heading", w.heading},
@@ -446,15 +356,14 @@ void makeProjectionPage(const std::string &out) {
                                       {"position", vec(w.vertex.position)}});
     page += sceneToEye(text, frame, w.vertex.position, eye);
     page += eyeToClip(text, frame, eye, clip);
-    page += clipToWindow(text, frame, clip, range, window);
-    Values stored = storedDepth(frame, window, bits);
-    page += text("stored", stored) + stepsNote(text, bits) + text("interpolated", stored);
+    page += clipToWindow(text, frame, clip, window);
+    Values stored = storedDepth(frame, window);
+    page +=
+        text("stored", stored) + stepsNote(text, frame.depthBits) + text("interpolated", stored);
     stored.merge(againstFeedback(w, window));
-    page += text("compare", stored) + precision(text, frame, range, bits);
-    std::filesystem::create_directories(out + "/projection");
-    const std::string picture = out + "/projection/outside.png";
-    if (!pictures::writePng(outsideView(frame, viewerFrustum(), {eye[0], eye[1], eye[2]}), picture))
-      fail("could not write " + picture);
+    page += text("compare", stored) + precision(text, frame);
+    writePicture(out + "/projection/outside.png",
+                 outsideView(frame, viewerFrustum(), {eye[0], eye[1], eye[2]}));
     page += text("outside", {{"closer", printed("%.0f", outsideDistance / insetDistance)}});
     writePage(out + "/projection.md", page);
     std::exit(ok ? 0 : 1);

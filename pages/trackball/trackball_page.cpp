@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include "app/shared_state.h"
 #include "app/window_handlers.h"
+#include "page_figures.h"
 #include "page_text.h"
 #include "picture_comparison.h"
 #include "viewer_capture.h"
@@ -139,26 +139,7 @@ bool captureStep(Capture &c) {
   return false;
 }
 
-// Fixed decimals; a value that rounds to zero prints without a sign.
-std::string num(double v, int decimals = 6) {
-  const std::string text = printed("%.*f", decimals, v);
-  const bool negativeZero = text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos;
-  return negativeZero ? text.substr(1) : text;
-}
-
-std::string vec(const Vec3 &v) {
-  return "(" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ")";
-}
-
-std::string quat(const Quaternion &q) {
-  return "(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) + ")";
-}
-
-double largestDifference(const Mat4 &hand, const Floats &viewer) {
-  double d = 0.0;
-  for (int k = 0; k < 16; ++k) d = std::max(d, std::fabs(hand[k] - viewer[k]));
-  return d;
-}
+std::string quat(const Quaternion &q) { return vec(Vec4{q.w, q.x, q.y, q.z}); }
 
 std::string degrees(double radians) { return num(radians * 180.0 / 3.14159265358979323846, 4); }
 
@@ -185,29 +166,12 @@ e2e::Image ballPicture(const Capture &c, const std::vector<WorkedPoint> &points)
   const Disc &d = c.disc;
   const int ox = std::max(0, static_cast<int>(std::lround(d.centreX)) - around),
             oy = std::max(0, static_cast<int>(std::lround(d.centreY)) - around);
-  const e2e::Image part = pictures::crop(c.panel, ox, oy, 2 * around, 2 * around);
-  e2e::Image image{part.width * zoom, part.height * zoom, {}};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const e2e::Image::Pixel p = part.at(x / zoom, y / zoom);
-      image.rgb.insert(image.rgb.end(), {p.r, p.g, p.b});
-    }
-  const auto paint = [&image](int x, int y, uint8_t grey) {
-    if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-      std::fill_n(image.rgb.begin() + 3 * (static_cast<size_t>(y) * image.width + x), 3, grey);
-  };
+  e2e::Image image = enlarged(pictures::crop(c.panel, ox, oy, 2 * around, 2 * around), zoom);
   const double cx = zoom * (d.centreX - ox), cy = zoom * (d.centreY - oy), r = zoom * d.radius;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const double off = std::fabs(std::hypot(x - cx, y - cy) - r);
-      if (off <= 1.5) paint(x, y, off <= 0.5 ? 255 : 0);
-    }
+  circle(image, cx, cy, r);
   std::vector<std::pair<int, int>> marks;
   for (const WorkedPoint &p : points) {
-    const int px = zoom * (p.pointerX - ox), py = zoom * (p.pointerY - oy);
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        paint(px + dx, py + dy, std::abs(dx) < 2 && std::abs(dy) < 2 ? 255 : 0);
+    dot(image, zoom * (p.pointerX - ox), zoom * (p.pointerY - oy));
     marks.emplace_back(std::lround(cx + r * p.lifted[0]), std::lround(cy - r * p.lifted[1]));
   }
   return markedPicture(image, marks, 0);
@@ -234,9 +198,6 @@ Worked workedDrag(const Disc &disc) {
   }
   return w;
 }
-
-// A section's text without its line break, to stand inside a sentence.
-std::string inlined(const std::string &section) { return section.substr(0, section.size() - 1); }
 
 Values pointValues(const PageText &text, const WorkedPoint &p) {
   Values v = {{"px", str(p.pointerX)},
@@ -315,11 +276,7 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
     const Entry e{i};
     const Mat4 hand = rotationColumns(w.rotations[i]);
     const double d = largestDifference(hand, c.held[i]);
-    if (d > agreement) {
-      std::fprintf(stderr, "page-maker: %s: viewRotation differs from the hand figures by %g\n",
-                   e.name.c_str(), d);
-      ok = false;
-    }
+    ok = within(d, agreement, e.name + ": viewRotation differs from the hand figures") && ok;
     Values v = entryValues(text, w, e);
     v.insert({{"matrices", matrices(hand, c.held[i])}, {"difference", difference(d)}});
     out += text(e.section, v) + (e.release ? text("spin", v) : "");
@@ -330,13 +287,10 @@ std::string writtenPage(const PageText &text, const Capture &c, const Worked &w,
 }
 
 void writePictures(const std::string &folder, const Capture &c, const Worked &w) {
-  std::filesystem::create_directories(folder);
   std::vector<std::pair<e2e::Image, std::string>> pictures = {{ballPicture(c, w.points), "ball"}};
   for (int k = 0; k < moves; ++k) pictures.emplace_back(c.scenes[k], "move-" + str(k + 1));
   pictures.emplace_back(c.scenes.back(), "spin-" + str(spinPasses));
-  for (const auto &[image, name] : pictures)
-    if (!pictures::writePng(image, folder + "/" + name + ".png"))
-      fail("could not write " + folder + "/" + name + ".png");
+  for (const auto &[image, name] : pictures) writePicture(folder + "/" + name + ".png", image);
 }
 
 }  // namespace
