@@ -655,9 +655,9 @@ TEST_F(InstalledCommand, MovedWithoutItsPicturesDrawsBareConesAsTheViewerDoes) {
 TEST_F(InstalledCommand, TheTutorsCommandDrawsTheInstalledPicturesAsTheViewerDoes) {
   if (prefix.empty()) GTEST_SKIP() << "the named command starts glviewer alone";
   Pictures linuxViewer, tested;
-  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(
-      VIEWER_RUN_DIR, command({}, prefix + "/bin/glviewer-tutor"), "glviewer-tutor", "/",
-      linuxViewer, tested));
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR,
+                                                      command({}, prefix + "/bin/glviewer-tutor"),
+                                                      "glviewer-tutor", "/", linuxViewer, tested));
   EXPECT_EQ(tested.printed, installedHeaders);
 }
 
