@@ -116,9 +116,8 @@ private:
 
   // Over the pane or the scene; never Escape, which ends the tutor. A reset now and then.
   std::vector<std::string> key() {
-    static const std::vector<std::string> keys = {"p",    "a",  "Z",         "5",      "space",
-                                                  "Up",   "F1", "shift+Tab", "ctrl+a", "Delete",
-                                                  "plus", "minus"};
+    static const std::vector<std::string> keys = {
+        "p", "a", "Z", "5", "space", "Up", "F1", "shift+Tab", "ctrl+a", "Delete", "plus", "minus"};
     const std::string key =
         between(0, 19) == 0 ? "r" : keys[between(0, static_cast<int>(keys.size()) - 1)];
     const bool pane = between(0, 1) == 0;
@@ -179,8 +178,8 @@ public:
       const tutor::Cell &c = cellMeaning(meaning);
       const double v = sign * value, slack = 1e-5 * std::max(1.0, std::abs(c.hi));
       if (!(v >= c.lo - slack && v <= c.hi + slack))
-        found.push_back(call + ": " + number(v) + " outside " + number(c.lo) + " to " + number(c.hi) +
-                        " (" + meaning + ")");
+        found.push_back(call + ": " + number(v) + " outside " + number(c.lo) + " to " +
+                        number(c.hi) + " (" + meaning + ")");
     };
     bool frustumSeen = false;
     int translationsAfter = 0, rotationsAfter = 0;
@@ -202,15 +201,16 @@ public:
         static const char *factors[] = {"constant", "linear", "quadratic"};
         const int k = static_cast<int>(a[1]) - GL_CONSTANT_ATTENUATION;
         attenuation[k] = a[2];
-        within(call.name, a[2],
-               std::string("The light divided by constant + linear d + quadratic d^2: ") +
-                   factors[k]);
+        within(
+            call.name, a[2],
+            std::string("The light divided by constant + linear d + quadratic d^2: ") + factors[k]);
       } else if (is("glFrustum", 6)) {
         frustumSeen = true;
         within(call.name, a[3], "glFrustum's top");
         within(call.name, a[4], "The near plane's distance");
         within(call.name, a[5], "The far plane's distance");
-        if (!(a[4] > 0 && a[5] > a[4])) found.push_back("glFrustum: near " + number(a[4]) + ", far " + number(a[5]));
+        if (!(a[4] > 0 && a[5] > a[4]))
+          found.push_back("glFrustum: near " + number(a[4]) + ", far " + number(a[5]));
       } else if (is("glTranslated", 3) && frustumSeen && translationsAfter++ == 0) {
         within(call.name, a[2], "The eye's distance", -1);
       } else if (is("glRotated", 4) && frustumSeen && rotationsAfter < 2) {
@@ -300,7 +300,8 @@ int main(int argc, char **argv) {
           " (replay: tools/long-run tutor-storm --seed " + str(seed) + " " + str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> tutor = e2e::waitForViewer(TUTOR_PATH);
   const std::optional<e2e::WindowId> paneWindow = e2e::findWindow(paneTitle);
-  if (!run.check(tutor && paneWindow, "tutor's scene, panel and pane shown")) return run.end(replay);
+  if (!run.check(tutor && paneWindow, "tutor's scene, panel and pane shown"))
+    return run.end(replay);
   const e2e::Rect pane = e2e::rootGeometry(*paneWindow);
 
   Storm storm(*tutor, pane, seed);
@@ -350,7 +351,8 @@ int main(int argc, char **argv) {
   const unsigned long before = run.frames();
   long after = 0;
   e2e::waitUntil([&] { return (after = static_cast<long>(run.frames() - before)) > 10; });
-  run.check(after > 10, "frames presented after the storm " + str(after) + " (more than 10 wanted)");
+  run.check(after > 10,
+            "frames presented after the storm " + str(after) + " (more than 10 wanted)");
   run.endViewer(*tutor);
   return run.end(replay);
 }
