@@ -192,8 +192,8 @@ int main(int argc, char **argv) {
       "thread, process cpu = all its threads\n");
   std::printf(
       "tutor at rest against the viewer at rest, main-window frames, median of the rounds' "
-      "ratios: %.3f (target >= 0.95; its pane is a top-level window, counted in its main fps, "
-      "and redraws only on a change)\n",
+      "ratios: %.3f (target >= 0.95; its pane, a top-level window counted with the main one, "
+      "draws only on a change, so at rest not at all)\n",
       tutorToViewer);
   tutor.resume();
   return 0;
