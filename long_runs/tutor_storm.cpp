@@ -1,6 +1,6 @@
 // tutor_storm [--seed N] [SECONDS]
 // Random presses, drags and keys on the tutor's pane of calls, the ball and Zoom (on $DISPLAY),
-// for SECONDS (default 60) and at least 2,000 events; --seed replays one. Every second the
+// for SECONDS (default 120) and at least 2,000 events; --seed replays one. Every second the
 // last frame's calls, recorded as the tutor makes them, must carry only finite numbers, each
 // within its cell's range and none that GL refuses or that breaks the lighting equation, and
 // resident memory is read once warmed up. Then the tutor must still present frames, have made
@@ -36,10 +36,11 @@ constexpr int kEventsPerCall = 5;
 // As the soak's: four of the steps of about half a MiB that resident memory takes by itself,
 // all kept, are more than a sound program shows.
 constexpr long kResidentGrowthLimitKiB = 2048;
-// Each new mix of switches and numbers has the driver build and keep code of its own, which
-// raises resident memory by some 10 MiB over the storm's first half minute and then no more;
-// memory is judged on the readings after that, or after half of a shorter run.
-constexpr long kWarmUpSeconds = 30;
+// Each new mix of switches has the driver build and keep code of its own: resident memory
+// rises by some 15 MiB over the storm's first minute, as the mixes not yet seen grow rare,
+// and by about 1 MiB in each minute after. It is judged on the readings after that minute, or
+// after half of a shorter run.
+constexpr long kWarmUpSeconds = 60;
 
 // Sends random events to the pane and the panel, a few to each xdotool call. The cells are
 // found where the pane lays them out with the viewer's numbers; a changed number may widen
@@ -288,7 +289,7 @@ int main(int argc, char **argv) {
   command_line::CommandLine commandLine({{"seed", "N", command_line::wholeNumberInto(seed, 0)}},
                                         "[SECONDS]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 1);
-  const long seconds = operands.empty() ? 60 : std::max(1L, commandLine.wholeNumberIn(operands[0]));
+  const long seconds = operands.empty() ? 120 : std::max(1L, commandLine.wholeNumberIn(operands[0]));
   if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() % 1000000000;
   const std::string replay = " (seed " + str(seed) + ")";
 
