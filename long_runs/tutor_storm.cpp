@@ -289,7 +289,8 @@ int main(int argc, char **argv) {
   command_line::CommandLine commandLine({{"seed", "N", command_line::wholeNumberInto(seed, 0)}},
                                         "[SECONDS]");
   const std::vector<std::string> operands = commandLine.parse(argc, argv, 0, 1);
-  const long seconds = operands.empty() ? 120 : std::max(1L, commandLine.wholeNumberIn(operands[0]));
+  const long seconds =
+      operands.empty() ? 120 : std::max(1L, commandLine.wholeNumberIn(operands[0]));
   if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() % 1000000000;
   const std::string replay = " (seed " + str(seed) + ")";
 
