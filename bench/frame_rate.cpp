@@ -1,8 +1,9 @@
 // Frame rate of the viewer at rest and while its ball spins, against the bare frame program
-// (the same frame in the same 500 × 500 window, no panel), counted from outside by the
-// preloaded swap hook. All programs stay started; one runs while the others are stopped
-// (SIGSTOP), in turn, for many short slices, so a change in the machine's load touches all of
-// them alike. The windows lie on top of each other, and GLUT draws no window that is fully
+// (the same frame in the same 500 × 500 window, no panel), and the tutor at rest against the
+// viewer (the same scene window and panel, its pane of calls shown beside them), counted from
+// outside by the preloaded swap hook. All programs stay started; one runs while the others are
+// stopped (SIGSTOP), in turn, for many short slices, so a change in the machine's load touches all
+// of them alike. The windows lie on top of each other, and GLUT draws no window that is fully
 // covered, so each one is raised for its slice. Medians of the slices are reported.
 //   bench_frame_rate [--rounds N] [--seconds S]   (N slices of S seconds per program and phase)
 #include <signal.h>
@@ -23,6 +24,8 @@
 namespace {
 
 using e2e::Millis;
+
+constexpr char paneTitle[] = "tutor: the frame's calls";
 
 struct Options {
   int rounds = 5;
@@ -71,6 +74,15 @@ void measureInTurn(std::vector<Contender *> contenders, const Options &options) 
       c->stop();
     }
   for (Contender *c : contenders) c->resume();
+}
+
+// The tutor's slice against the viewer's of the same round, each ratio of main-window frames.
+double medianRatio(const Contender &tutor, const Contender &viewer) {
+  std::vector<double> ratios;
+  for (size_t k = 0; k < tutor.slices.size() && k < viewer.slices.size(); ++k)
+    if (viewer.slices[k].mainFps > 0)
+      ratios.push_back(tutor.slices[k].mainFps / viewer.slices[k].mainFps);
+  return median(ratios);
 }
 
 void printRow(const char *name, const Rates &r, double bareFps, const char *target) {
@@ -122,8 +134,24 @@ int main(int argc, char **argv) {
   }
   Contender &bare = *bareStarted, &bareFull = *bareFullStarted;
 
-  measureInTurn({&bare, &viewer, &bareFull}, options);
+  // The tutor's main window is the viewer's, at the viewer's place; its pane lies beside it,
+  // uncovered, and is redrawn only when a number it shows changes.
+  auto tutorProgram = std::make_unique<CountedProgram>(std::vector<std::string>{TUTOR_PATH},
+                                                       BenchPaths::viewerRunDir());
+  const std::optional<e2e::ViewerWindows> tutorWindows = e2e::waitForViewer(TUTOR_PATH);
+  const std::optional<e2e::WindowId> pane = e2e::findWindow(paneTitle);
+  if (!tutorWindows || !pane || !warmUp(*tutorProgram)) {
+    std::fprintf(stderr, "frame rate: the tutor did not show its window, panel and pane\n");
+    return 1;
+  }
+  Contender tutor(std::move(tutorProgram), tutorWindows->main);
+  tutor.stop();
+
+  measureInTurn({&bare, &viewer, &bareFull, &tutor}, options);
   const Rates rest = medianRates(viewer.slices);
+  const Rates tutorRest = medianRates(tutor.slices);
+  const double tutorToViewer = medianRatio(tutor, viewer);
+  tutor.stop();  // out of the way of the spinning phase
 
   bare.stop();
   bareFull.stop();
@@ -145,6 +173,7 @@ int main(int argc, char **argv) {
   printRow("bare, full window", medianRates(bareFull.slices), bareRest.mainFps, "");
   printRow("bare, same viewport", bareRest, bareRest.mainFps, "(reference at rest)");
   printRow("viewer at rest", rest, bareRest.mainFps, ">= 0.95; panel 0 fps");
+  printRow("tutor at rest", tutorRest, bareRest.mainFps, "");
   if (spun) {
     const Rates bareSpin = medianRates(bareAgain.slices);
     printRow("bare, same viewport (2)", bareSpin, bareSpin.mainFps, "(reference spinning)");
@@ -161,5 +190,11 @@ int main(int argc, char **argv) {
       "per-frame columns, ms: swap = inside glXSwapBuffers (rasterise + put image) per "
       "main-window frame,\npanel swap per panel frame, thread cpu = the program's own "
       "thread, process cpu = all its threads\n");
+  std::printf(
+      "tutor at rest against the viewer at rest, main-window frames, median of the rounds' "
+      "ratios: %.3f (target >= 0.95; its pane, a top-level window counted with the main one, "
+      "draws only on a change, so at rest not at all)\n",
+      tutorToViewer);
+  tutor.resume();
   return 0;
 }

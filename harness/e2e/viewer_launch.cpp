@@ -18,6 +18,10 @@ std::string windowsPath(const std::string &unixPath) {
   return path;
 }
 
+std::string wineTutorExe() {
+  return (std::filesystem::path(wineExe()).parent_path() / "tutor.exe").string();
+}
+
 }  // namespace
 
 bool underWine() { return wineExe() != nullptr; }
@@ -30,6 +34,16 @@ std::vector<std::string> viewerCommand(const std::string &argv0) {
 std::string viewerTitle(const std::string &argv0) {
   if (!underWine()) return argv0;
   return windowsPath(wineExe());
+}
+
+std::vector<std::string> tutorCommand(const std::string &argv0) {
+  if (!underWine()) return {argv0};
+  return {WINE_VIEWER, wineTutorExe()};
+}
+
+std::string tutorTitle(const std::string &argv0) {
+  if (!underWine()) return argv0;
+  return windowsPath(wineTutorExe());
 }
 
 std::string asPrinted(const std::string &text) {

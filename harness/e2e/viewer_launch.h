@@ -18,6 +18,11 @@ std::vector<std::string> viewerCommand(const std::string &argv0);
 // sees its path as a Windows path, Unix's root being drive Z:.
 std::string viewerTitle(const std::string &argv0);
 
+// The same for the tutor: the Linux program named, or under Wine the tutor.exe beside the
+// Windows build's viewer.exe, as a build and a release lay them out.
+std::vector<std::string> tutorCommand(const std::string &argv0);
+std::string tutorTitle(const std::string &argv0);
+
 // `text` as the viewer prints it: Windows' C runtime writes each line end as CR LF.
 std::string asPrinted(const std::string &text);
 

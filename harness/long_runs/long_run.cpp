@@ -19,16 +19,16 @@ long LongRun::residentKiB() const {
 // mapped until its leak check that way); valgrind adds its own libraries to LD_PRELOAD, so
 // the hook counts frames under it too.
 LongRun::LongRun(std::string name, const std::vector<std::string> &command,
-                 const std::string &preload)
+                 const std::string &preload, const std::vector<std::string> &environment)
     : name_(std::move(name)) {
   const char *inherited = std::getenv("LD_PRELOAD");
   std::string libraries = inherited && *inherited ? std::string(inherited) + ":" : "";
   if (!preload.empty()) libraries += preload + ":";
   e2e::copyDefaultTextures(folder_);
-  process_ = std::make_unique<e2e::Process>(
-      command, folder_.path(),
-      std::vector<std::string>{"LD_PRELOAD=" + libraries + SWAP_HOOK_PATH, "SWAP_HOOK=gl-errors",
-                               "SWAP_HOOK_OUT=" + reportPath_});
+  std::vector<std::string> variables{"LD_PRELOAD=" + libraries + SWAP_HOOK_PATH,
+                                     "SWAP_HOOK=gl-errors", "SWAP_HOOK_OUT=" + reportPath_};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  process_ = std::make_unique<e2e::Process>(command, folder_.path(), variables);
 }
 
 std::optional<ProbeReport> LongRun::report() const {

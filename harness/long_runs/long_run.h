@@ -29,11 +29,12 @@ struct ProbeReport {
 };
 
 // A run, its lines led by its name ("soak: "), over the viewer `command` starts in a folder of
-// its own with the default textures, the swap hook preloaded after LD_PRELOAD's and `preload`.
+// its own with the default textures, the swap hook preloaded after LD_PRELOAD's and `preload`,
+// `environment` ("NAME=VALUE") added to its own.
 class LongRun {
 public:
   LongRun(std::string name, const std::vector<std::string> &command,
-          const std::string &preload = "");
+          const std::string &preload = "", const std::vector<std::string> &environment = {});
   ~LongRun() { stopProgress(); }
 
   e2e::Process &process() { return *process_; }

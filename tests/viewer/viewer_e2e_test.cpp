@@ -495,6 +495,27 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
   EXPECT_EQ(tested.printed, e2e::asPrinted(headers));
 }
 
+// The tutor with nothing changed, started where the viewer is, draws the Linux viewer's
+// pixels: its scene at rest and after a Zoom drag, and its panel. Under Wine that holds the
+// Windows build's tutor.exe to the Linux viewer.
+TEST_F(ViewerPixels, TheTutorWithNothingChangedDrawsTheLinuxViewersPixels) {
+  Pictures linuxViewer, tested;
+  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand(TUTOR_PATH),
+                              e2e::tutorTitle(TUTOR_PATH), VIEWER_RUN_DIR, linuxViewer, tested);
+}
+
+// A release folder's tutor, started there as its viewer is, reads the two textures beside it
+// and draws what this build's viewer draws.
+TEST_F(ViewerPixels, AReleaseFoldersTutorDrawsTheBuildsTexturedScene) {
+  const char *release = std::getenv("VIEWER_RELEASE_DIR");
+  if (!release || !*release)
+    GTEST_SKIP()
+        << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+  Pictures linuxViewer, tested;
+  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand("./tutor"),
+                              e2e::tutorTitle("./tutor"), release, linuxViewer, tested);
+}
+
 // glviewer, the installed command, started as a person starts it: from this build installed
 // into a prefix of the test's own, whose path holds a space; from the prefix named in
 // VIEWER_INSTALLED_PREFIX (tools/make-release --check names its plain install); or through the
@@ -626,6 +647,18 @@ TEST_F(InstalledCommand, MovedWithoutItsPicturesDrawsBareConesAsTheViewerDoes) {
   ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(dir.path(), command({}, links + "/glviewer"),
                                                       "glviewer", "/", linuxViewer, tested));
   EXPECT_EQ(tested.printed, "");
+}
+
+// glviewer-tutor, the installed tutor's command, chooses the folder as glviewer does: from a
+// folder without either picture it draws, with nothing changed, the viewer's scene among the
+// installed pictures, titled "glviewer-tutor".
+TEST_F(InstalledCommand, TheTutorsCommandDrawsTheInstalledPicturesAsTheViewerDoes) {
+  if (prefix.empty()) GTEST_SKIP() << "the named command starts glviewer alone";
+  Pictures linuxViewer, tested;
+  ASSERT_NO_FATAL_FAILURE(expectTheLinuxViewersPixels(VIEWER_RUN_DIR,
+                                                      command({}, prefix + "/bin/glviewer-tutor"),
+                                                      "glviewer-tutor", "/", linuxViewer, tested));
+  EXPECT_EQ(tested.printed, installedHeaders);
 }
 
 // Without a display, glviewer passes its arguments to the viewer, and so to GLUT, unchanged:
