@@ -33,17 +33,22 @@ function(viewer_add_gtest target)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   set(properties TIMEOUT 300)
-  if(test_TESTED_VIEWER AND VIEWER_TESTED_VIEWER)
-    list(APPEND properties LABELS tested_viewer ENVIRONMENT
-         "VIEWER_TESTED_VIEWER=${VIEWER_TESTED_VIEWER};VIEWER_TESTED_RUNNER=${VIEWER_TESTED_RUNNER};${VIEWER_TESTED_ENVIRONMENT}")
+  set(runner "")
+  if(test_ON_X OR test_TESTED_VIEWER)
+    set(runner ${VIEWER_WITH_XVFB} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
-  if(test_TESTED_VIEWER AND VIEWER_TESTED_VIEWER AND VIEWER_WINE_PREFIXES)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-      "${PROJECT_SOURCE_DIR}/harness/wine/under-wine;${VIEWER_WINE_PREFIXES}")
-    list(APPEND properties RESOURCE_GROUPS wine_prefixes:1)
-  elseif(test_ON_X OR test_TESTED_VIEWER)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-      "${VIEWER_WITH_XVFB};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  if(test_TESTED_VIEWER AND VIEWER_TESTED_VIEWER)
+    if(VIEWER_WINE_PREFIXES)
+      set(runner ${PROJECT_SOURCE_DIR}/harness/wine/under-wine ${VIEWER_WINE_PREFIXES})
+      list(APPEND properties RESOURCE_GROUPS wine_prefixes:1)
+    endif()
+    # Set by the command that runs the binary, as the binary is also run to list its cases.
+    set(runner ${CMAKE_COMMAND} -E env VIEWER_TESTED_VIEWER=${VIEWER_TESTED_VIEWER}
+               VIEWER_TESTED_RUNNER=${VIEWER_TESTED_RUNNER} ${VIEWER_TESTED_ENVIRONMENT} ${runner})
+    list(APPEND properties LABELS tested_viewer)
+  endif()
+  if(runner)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})
