@@ -192,6 +192,8 @@ std::vector<std::string> programCommand(const std::string &program) {
   return command;
 }
 
+bool programsHaveARunner() { return programCommand("").size() > 1; }
+
 bool waitUntil(const std::function<bool()> &condition, Millis bound) {
   const auto deadline = Clock::now() + bound;
   for (;;) {

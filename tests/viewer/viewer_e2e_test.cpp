@@ -555,6 +555,9 @@ class InstalledCommand : public ViewerPixels {
 protected:
   void SetUp() override {
     if (e2e::underWine()) GTEST_SKIP() << "the installed command is the Linux build's";
+    if (e2e::programsHaveARunner())
+      GTEST_SKIP() << "the installed glviewer starts the viewer itself, which only the build's "
+                      "emulator can run where the kernel has no binfmt_misc to call it";
     if (const char *given = std::getenv("VIEWER_INSTALLED_COMMAND"); given && *given) {
       program = given;
       return;
