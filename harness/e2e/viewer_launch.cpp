@@ -48,8 +48,11 @@ bool underWine() { return headerOfOtherViewer().rfind("MZ", 0) == 0; }
 bool aarch64Viewer() {
   // An ELF file's machine, little-endian, at byte 18: 183 is aarch64's.
   const std::string header = headerOfOtherViewer();
-  return header.rfind("\x7f" "ELF", 0) == 0 && header.size() >= 20 &&
-         static_cast<unsigned char>(header[18]) == 183 && header[19] == 0;
+  return header.rfind(
+             "\x7f"
+             "ELF",
+             0) == 0 &&
+         header.size() >= 20 && static_cast<unsigned char>(header[18]) == 183 && header[19] == 0;
 }
 
 std::vector<std::string> viewerCommand(const std::string &argv0) {

@@ -465,7 +465,8 @@ protected:
 
   static constexpr int kAarch64SceneTolerance = 2;
   static constexpr const char *kToleranceReason =
-      " (an aarch64 viewer against the x86-64 one: llvmpipe's rounding, 2/255 in a channel allowed)";
+      " (an aarch64 viewer against the x86-64 one: llvmpipe's rounding, 2/255 in a channel "
+      "allowed)";
 
   // How many pixels of two pictures of one size differ at all, and by how much at most in a
   // channel.
@@ -473,7 +474,8 @@ protected:
                              const std::string &what) {
     if (linuxPart.width != testedPart.width || linuxPart.height != testedPart.height) return;
     const auto differing = [&](int distance) {
-      return pictures::difference(linuxPart, testedPart, distance, pictures::Measure::largestChannel)
+      return pictures::difference(linuxPart, testedPart, distance,
+                                  pictures::Measure::largestChannel)
           .pixels;
     };
     int largest = 0;
