@@ -439,9 +439,6 @@ protected:
     ASSERT_NO_FATAL_FAILURE(record(command, title, tested));
     ASSERT_EQ(sceneRows(), rows) << "the panels differ in height";
     EXPECT_EQ(static_cast<long>(tested.rest.width) * rows, 210000);
-    // Mesa's llvmpipe rounds some of the lit and textured scene's channels differently on
-    // aarch64 than on x86-64; the panel's flat colours come out the same.
-    const int sceneTolerance = e2e::aarch64Viewer() ? kAarch64SceneTolerance : 0;
     const struct {
       const char *what;
       const e2e::Image &linuxViewer, &tested;
@@ -462,6 +459,14 @@ protected:
       if (c.tolerance) sayHowFarApart(linuxPart, testedPart, c.what);
     }
   }
+
+  // What the tested viewer's scene may differ by in a channel. Mesa's llvmpipe rounds some of
+  // the lit and textured scene's channels differently on aarch64 than on x86-64; the panel's
+  // flat colours come out the same.
+  static int testedViewersSceneTolerance() {
+    return e2e::aarch64Viewer() ? kAarch64SceneTolerance : 0;
+  }
+  int sceneTolerance = 0;  // set by the cases that start the tested viewer
 
   static constexpr int kAarch64SceneTolerance = 2;
   static constexpr const char *kToleranceReason =
@@ -496,6 +501,7 @@ protected:
 // 2/255 in a channel; on Linux it holds two runs of one viewer to each other.
 TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
   Pictures linuxViewer, tested;
+  sceneTolerance = testedViewersSceneTolerance();
   const std::string viewer = e2e::testedViewer(VIEWER_PATH);
   expectTheLinuxViewersPixels(dir.path(), e2e::viewerCommand(viewer), e2e::viewerTitle(viewer),
                               dir.path(), linuxViewer, tested);
@@ -514,6 +520,7 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
     GTEST_SKIP()
         << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
+  sceneTolerance = testedViewersSceneTolerance();
   ASSERT_NO_FATAL_FAILURE(
       expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
                                   e2e::viewerTitle("./viewer"), release, linuxViewer, tested));
