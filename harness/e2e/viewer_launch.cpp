@@ -33,8 +33,11 @@ std::string windowsPath(const std::string &unixPath) {
   return path;
 }
 
-std::string wineTutorExe() {
-  return (std::filesystem::path(wineExe()).parent_path() / "tutor.exe").string();
+// The other build's tutor, beside its viewer, as a build and a release lay them out.
+std::string otherTutor() {
+  return (std::filesystem::path(otherViewer()).parent_path() /
+          (underWine() ? "tutor.exe" : "tutor"))
+      .string();
 }
 
 }  // namespace
@@ -55,14 +58,27 @@ bool aarch64Viewer() {
          header.size() >= 20 && static_cast<unsigned char>(header[18]) == 183 && header[19] == 0;
 }
 
-std::vector<std::string> viewerCommand(const std::string &argv0) {
-  if (!otherViewer()) return programCommand(argv0);
+std::string testedTutor(const std::string &ownTutor) {
+  return otherViewer() ? otherTutor() : ownTutor;
+}
+
+namespace {
+
+// The other build's `program`, or argument 0 naming it, after its runner.
+std::vector<std::string> otherBuildsCommand(const std::string &program, const std::string &argv0) {
   const char *runner = fromEnvironment("VIEWER_TESTED_RUNNER");
   std::vector<std::string> command;
   if (runner) command.push_back(runner);
   // Wine gives a program its own argument 0.
-  command.push_back(underWine() ? otherViewer() : argv0);
+  command.push_back(underWine() ? program : argv0);
   return command;
+}
+
+}  // namespace
+
+std::vector<std::string> viewerCommand(const std::string &argv0) {
+  if (!otherViewer()) return programCommand(argv0);
+  return otherBuildsCommand(otherViewer(), argv0);
 }
 
 std::string viewerTitle(const std::string &argv0) {
@@ -71,13 +87,13 @@ std::string viewerTitle(const std::string &argv0) {
 }
 
 std::vector<std::string> tutorCommand(const std::string &argv0) {
-  if (!underWine()) return {argv0};
-  return {WINE_VIEWER, wineTutorExe()};
+  if (!otherViewer()) return programCommand(argv0);
+  return otherBuildsCommand(otherTutor(), argv0);
 }
 
 std::string tutorTitle(const std::string &argv0) {
   if (!underWine()) return argv0;
-  return windowsPath(wineTutorExe());
+  return windowsPath(otherTutor());
 }
 
 std::string asPrinted(const std::string &text) {

@@ -28,8 +28,9 @@ std::vector<std::string> viewerCommand(const std::string &argv0);
 // sees its path as a Windows path, Unix's root being drive Z:.
 std::string viewerTitle(const std::string &argv0);
 
-// The same for the tutor: the Linux program named, or under Wine the tutor.exe beside the
-// Windows build's viewer.exe, as a build and a release lay them out.
+// The same for the tutor: `ownTutor`, this build's, or the other build's tutor beside its viewer
+// (tutor.exe beside viewer.exe), as a build and a release lay them out.
+std::string testedTutor(const std::string &ownTutor);
 std::vector<std::string> tutorCommand(const std::string &argv0);
 std::string tutorTitle(const std::string &argv0);
 

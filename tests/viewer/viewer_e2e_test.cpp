@@ -537,8 +537,10 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
 // Windows build's tutor.exe to the Linux viewer.
 TEST_F(ViewerPixels, TheTutorWithNothingChangedDrawsTheLinuxViewersPixels) {
   Pictures linuxViewer, tested;
-  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand(TUTOR_PATH),
-                              e2e::tutorTitle(TUTOR_PATH), VIEWER_RUN_DIR, linuxViewer, tested);
+  sceneTolerance = testedViewersSceneTolerance();
+  const std::string tutor = e2e::testedTutor(TUTOR_PATH);
+  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand(tutor), e2e::tutorTitle(tutor),
+                              VIEWER_RUN_DIR, linuxViewer, tested);
 }
 
 // A release folder's tutor, started there as its viewer is, reads the two textures beside it
@@ -549,6 +551,7 @@ TEST_F(ViewerPixels, AReleaseFoldersTutorDrawsTheBuildsTexturedScene) {
     GTEST_SKIP()
         << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
+  sceneTolerance = testedViewersSceneTolerance();
   expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand("./tutor"),
                               e2e::tutorTitle("./tutor"), release, linuxViewer, tested);
 }
