@@ -485,9 +485,10 @@ protected:
     };
     int largest = 0;
     while (largest < 255 && differing(largest) != 0) ++largest;
-    std::printf("%s: aarch64 against x86-64: %ld of %ld pixels differ, by at most %d/255\n",
-                what.c_str(), differing(0), static_cast<long>(linuxPart.width) * linuxPart.height,
-                largest);
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::printf("%s.%s, %s: aarch64 against x86-64: %ld of %ld pixels differ, by at most %d/255\n",
+                test->test_suite_name(), test->name(), what.c_str(), differing(0),
+                static_cast<long>(linuxPart.width) * linuxPart.height, largest);
   }
 
   // What starts the Linux build's viewer before its path: nothing, or another user.
