@@ -15,6 +15,9 @@
 #   serve_wine_prefix PREFIX              its Wine server, up until stopped, and Wine's services
 #   stop_wine_prefix PREFIX               ends its Wine server, if it runs
 #   holds_exactly DIR PATHS               DIR holds PATHS (sorted, space-separated) and nothing else
+#   machine_apt_entries INTO DEB822_SED LINE_SED
+#                                         the machine's apt entries, each edited by sed, into INTO
+#   private_apt STATE TOOL [ARGS...]      apt's TOOL reading only STATE's entries, keeping its state there
 # condensed and quietly print a line every 10 s, "LABEL: N s, at: LAST LINE", so that a long step
 # is never silent for long; a function named by $progress_line, given N, prints it instead.
 
@@ -191,4 +194,31 @@ serve_wine_prefix() {
 
 stop_wine_prefix() {
   if [ -d "$1" ]; then WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true; fi
+}
+
+# The machine's own apt entries, so that whatever mirror it uses serves a private apt too:
+# each deb822 file edited by the sed script DEB822_SED, each one-line entry by LINE_SED (which
+# prints what it keeps), into the folder INTO.
+machine_apt_entries() {
+  local into=$1 deb822=$2 one_line=$3 file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    sed -E "$deb822" "$file" >"$into/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] || continue
+    sed -nE "$one_line" "$file" >"$into/$(basename "$file").list"
+  done
+}
+
+# apt reading only the entries in STATE/sources.list.d and keeping its lists and downloads in
+# STATE, without its locks: the machine's apt is never touched, and its callers take turns on
+# STATE with a lock of their own.
+private_apt() {
+  local state=$1 tool=$2
+  shift 2
+  mkdir -p "$state"/{lists/partial,cache/archives/partial,sources.list.d}
+  "$tool" -o Dir::State::Lists="$state/lists" -o Dir::Cache="$state/cache" \
+    -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$state/sources.list.d" \
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }

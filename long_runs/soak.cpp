@@ -29,7 +29,7 @@ constexpr long kHeapGrowthLimitKiB = 256;
 constexpr long kResidentGrowthLimitKiB = 2048;
 
 std::vector<std::string> viewerCommand(const std::string &valgrindLog) {
-  if (valgrindLog.empty()) return {VIEWER_PATH};
+  if (valgrindLog.empty()) return e2e::programCommand(VIEWER_PATH);
   return {"valgrind",
           "--tool=memcheck",
           "--leak-check=full",

@@ -211,7 +211,7 @@ int main(int argc, char **argv) {
 
   std::error_code ignored;
   std::filesystem::remove_all(outputFolder(), ignored);
-  LongRun run("storm", {VIEWER_PATH});
+  LongRun run("storm", e2e::programCommand(VIEWER_PATH));
   run.say(str(seconds) + " s, seed " + str(seed) + " (replay: tools/long-run storm --seed " +
           str(seed) + " " + str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> viewer = run.windows();

@@ -297,7 +297,8 @@ int main(int argc, char **argv) {
   tutor::reset();  // this program's copy of the cells: their ranges and where the pane puts them
   e2e::TempFolder recordings("tutor-storm");
   const std::string recording = recordings.file("calls.txt");
-  LongRun run("tutor-storm", {TUTOR_PATH}, CALL_RECORDER_PATH, {"CALL_RECORDER_OUT=" + recording});
+  LongRun run("tutor-storm", e2e::programCommand(TUTOR_PATH), CALL_RECORDER_PATH,
+              {"CALL_RECORDER_OUT=" + recording});
   run.say(str(seconds) + " s and at least " + str(kLeastEvents) + " events, seed " + str(seed) +
           " (replay: tools/long-run tutor-storm --seed " + str(seed) + " " + str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> tutor = e2e::waitForViewer(TUTOR_PATH);

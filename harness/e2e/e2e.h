@@ -62,6 +62,13 @@ private:
   std::optional<int> status_;
 };
 
+// The command that starts `program`, a program of this build: through the build's runner, the
+// emulator of a cross build for another processor (qemu-user, where the kernel has no
+// binfmt_misc to call it by itself), or directly.
+std::vector<std::string> programCommand(const std::string &program);
+// Whether the build's programs start through a runner.
+bool programsHaveARunner();
+
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };

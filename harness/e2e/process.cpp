@@ -186,6 +186,14 @@ void Process::kill() {
   pump(0);
 }
 
+std::vector<std::string> programCommand(const std::string &program) {
+  std::vector<std::string> command PROGRAM_RUNNER;
+  command.push_back(program);
+  return command;
+}
+
+bool programsHaveARunner() { return programCommand("").size() > 1; }
+
 bool waitUntil(const std::function<bool()> &condition, Millis bound) {
   const auto deadline = Clock::now() + bound;
   for (;;) {

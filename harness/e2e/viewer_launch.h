@@ -1,7 +1,9 @@
-// How the end-to-end tests start the viewer: the Linux build's own program, or, when the
-// environment names a Windows build's viewer.exe in VIEWER_WINE_EXE (tools/check-windows has
-// CTest set it), that program under Wine. What the tests see differently of the two through X
-// is said here; the tests themselves are the same.
+// How the end-to-end tests start the viewer: this build's own program (through the build's
+// runner, qemu-user in a cross build for another processor), or another build's viewer that
+// the environment names in VIEWER_TESTED_VIEWER, started by the program VIEWER_TESTED_RUNNER
+// names (CTest sets both in the configurations that tools/check-windows and tools/check-aarch64
+// make: a Windows build's viewer.exe under Wine, an aarch64 build's viewer under qemu-user).
+// What the tests see differently of them through X is said here; the tests are the same.
 #pragma once
 
 #include <string>
@@ -9,17 +11,26 @@
 
 namespace e2e {
 
-bool underWine();
+// The viewer the tests start: `ownViewer`, this build's, or the other build's named.
+std::string testedViewer(const std::string &ownViewer);
 
-// The command that starts the viewer, given the Linux program's path as argument 0.
+// Whether the tested viewer is a Windows program, which runs under Wine.
+bool underWine();
+// Whether it is another build's aarch64 Linux program: Mesa's llvmpipe rounds its scene a
+// little differently from this build's.
+bool aarch64Viewer();
+
+// The command that starts the tested viewer, given as argument 0 its path (testedViewer()) or a
+// link to it.
 std::vector<std::string> viewerCommand(const std::string &argv0);
 
 // The title of the viewer's window: argument 0 as the program sees it. Under Wine a program
 // sees its path as a Windows path, Unix's root being drive Z:.
 std::string viewerTitle(const std::string &argv0);
 
-// The same for the tutor: the Linux program named, or under Wine the tutor.exe beside the
-// Windows build's viewer.exe, as a build and a release lay them out.
+// The same for the tutor: `ownTutor`, this build's, or the other build's tutor beside its viewer
+// (tutor.exe beside viewer.exe), as a build and a release lay them out.
+std::string testedTutor(const std::string &ownTutor);
 std::vector<std::string> tutorCommand(const std::string &argv0);
 std::string tutorTitle(const std::string &argv0);
 

@@ -61,7 +61,7 @@ protected:
     window = *found;
     where = e2e::rootGeometry(window);
   }
-  e2e::Process probe{{PROBE_WINDOW}};
+  e2e::Process probe{e2e::programCommand(PROBE_WINDOW)};
   e2e::WindowId window = 0;
   e2e::Rect where;
 };

@@ -84,7 +84,7 @@ protected:
   // where the outer cone stands and the yellow marker where the projection puts it. The
   // panel may first be mapped smaller than its final size, and the projection depends on it.
   void start() {
-    process = std::make_unique<e2e::Process>(std::vector<std::string>{VIEWER_PATH}, dir.path());
+    process = std::make_unique<e2e::Process>(e2e::programCommand(VIEWER_PATH), dir.path());
     const std::optional<e2e::ViewerWindows> found = e2e::waitForViewer(VIEWER_PATH);
     ASSERT_TRUE(found) << "no viewer window with its panel";
     viewer = *found;

@@ -43,7 +43,7 @@ protected:
       : hostArguments_(std::move(hostArguments)) {}
 
   void SetUp() override {
-    std::vector<std::string> command{PANEL_HOST};
+    std::vector<std::string> command = e2e::programCommand(PANEL_HOST);
     command.insert(command.end(), hostArguments_.begin(), hostArguments_.end());
     host_ = std::make_unique<e2e::Process>(command);
     const auto window = e2e::findWindow("panel_host");

@@ -111,9 +111,9 @@ TEST_P(BadFileAtStartup, StartsPrintsTheRulesKeepsDrawingAndEndsOnEscape) {
   const std::string expected = bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) +
                                bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
 
-  e2e::Process process(e2e::viewerCommand(VIEWER_PATH), dir.path());
-  const std::optional<e2e::ViewerWindows> viewer =
-      e2e::waitForViewer(e2e::viewerTitle(VIEWER_PATH));
+  const std::string tested = e2e::testedViewer(VIEWER_PATH);
+  e2e::Process process(e2e::viewerCommand(tested), dir.path());
+  const std::optional<e2e::ViewerWindows> viewer = e2e::waitForViewer(e2e::viewerTitle(tested));
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // A flick sets the ball spinning: the scene must then go on changing from frame to frame.

@@ -43,14 +43,18 @@ TEST_P(KilledViewer, LeavesBothFilesHeaderLines) {
   if (e2e::underWine()) GTEST_SKIP() << "a signal to Wine's process does not end the viewer as one";
   const Ending &ending = GetParam();
   const std::string printed = dir.file("stdout.txt");
-  std::vector<std::string> command = {VIEWER_PATH};
-  if (ending.toFile) command = {"/bin/sh", "-c", "exec \"$0\" >\"$1\"", VIEWER_PATH, printed};
+  const std::string tested = e2e::testedViewer(VIEWER_PATH);
+  std::vector<std::string> command = e2e::viewerCommand(tested);
+  // The shell's $0 is the file, "$@" the viewer's command.
+  if (ending.toFile) {
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" >\"$0\"", printed});
+  }
   const std::string expected = bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) +
                                bmp::printedFor(bmp::readFile(dir.file("mandril.bmp")));
   ASSERT_NE(expected, "");
 
   e2e::Process process(command, dir.path());
-  ASSERT_TRUE(e2e::waitForViewer(e2e::viewerTitle(VIEWER_PATH)))
+  ASSERT_TRUE(e2e::waitForViewer(e2e::viewerTitle(tested)))
       << "no window with its panel; output so far: " << process.output();
   ASSERT_EQ(kill(process.pid(), ending.signal), 0);
   const std::optional<int> status = process.waitExit();

@@ -55,15 +55,15 @@ TEST_P(ViewerStreams, DrawsTurnsOnADragAndEndsOnEscape) {
     GTEST_SKIP() << "Wine itself, before viewer.exe runs, fails with 0 and 1 both closed: its "
                     "own descriptors take them (\"Protocol error: partial recvmsg for fd\")";
   std::vector<std::string> command = {"/bin/bash", "-c", streams.shell, "bash"};
-  for (const std::string &part : e2e::viewerCommand(VIEWER_PATH)) command.push_back(part);
+  const std::string tested = e2e::testedViewer(VIEWER_PATH);
+  for (const std::string &part : e2e::viewerCommand(tested)) command.push_back(part);
   const std::string printed =
       e2e::asPrinted(bmp::printedFor(bmp::readFile(dir.file("zorv.bmp"))) +
                      bmp::printedFor(bmp::readFile(dir.file("mandril.bmp"))));
   ASSERT_GT(printed.size(), 20u);
 
   e2e::Process process(command, dir.path());
-  const std::optional<e2e::ViewerWindows> viewer =
-      e2e::waitForViewer(e2e::viewerTitle(VIEWER_PATH));
+  const std::optional<e2e::ViewerWindows> viewer = e2e::waitForViewer(e2e::viewerTitle(tested));
   ASSERT_TRUE(viewer) << "no window with its panel; output so far: " << process.output();
 
   // Each closed descriptor is open again, onto the null device (exec leaves the viewer the

@@ -79,7 +79,7 @@ const Image &viewerScene() {
   static const Image scene = [] {
     e2e::TempFolder folder("tutor-e2e-viewer");
     e2e::copyDefaultTextures(folder);
-    e2e::Process viewer({VIEWER_PATH}, folder.path());
+    e2e::Process viewer(e2e::programCommand(VIEWER_PATH), folder.path());
     const auto windows = e2e::waitForViewer(VIEWER_PATH);
     if (!windows) return Image{};
     const auto picture = e2e::settledPicture(windows->main, windows->sceneRows());
@@ -103,7 +103,7 @@ protected:
     tutor::reset();  // the test's own copy, by which it lays the pane out as the tutor does
     e2e::copyDefaultTextures(folder);
     process = std::make_unique<e2e::Process>(
-        std::vector<std::string>{TUTOR_PATH}, folder.path(),
+        e2e::programCommand(TUTOR_PATH), folder.path(),
         std::vector<std::string>{preloaded(), "CALL_RECORDER_OUT=" + recording});
     const auto found = e2e::waitForViewer(TUTOR_PATH);
     ASSERT_TRUE(found) << "the tutor's main window and panel did not show";

@@ -120,7 +120,7 @@ protected:
 
   // Starts the viewer in `workingDir`, by default the temporary folder (no image files unless
   // the test put some there), and waits for its window, its panel and a first drawn frame.
-  void start(const std::string &argv0 = VIEWER_PATH) {
+  void start(const std::string &argv0 = e2e::testedViewer(VIEWER_PATH)) {
     start(e2e::viewerCommand(argv0), e2e::viewerTitle(argv0));
   }
   void start(const std::vector<std::string> &command, const std::string &title) {
@@ -196,7 +196,7 @@ TEST_F(Viewer, OpensItsWindowAtX200Y200WithThePanelAlongTheBottom) {
   EXPECT_EQ(viewer.mainRect.y, 200 + frame.top);
   EXPECT_EQ(viewer.mainRect.width, 500);
   EXPECT_EQ(viewer.mainRect.height, 500);
-  EXPECT_EQ(e2e::windowName(viewer.main), e2e::viewerTitle(VIEWER_PATH));
+  EXPECT_EQ(e2e::windowName(viewer.main), e2e::viewerTitle(e2e::testedViewer(VIEWER_PATH)));
   EXPECT_EQ(e2e::childWindows(viewer.main).size(), 1u);
   EXPECT_EQ(viewer.panelRect.x, viewer.mainRect.x);
   EXPECT_EQ(viewer.panelRect.y + viewer.panelRect.height,
@@ -215,7 +215,7 @@ TEST_F(Viewer, IsTitledWithArgumentZeroExactlyAsPassed) {
     GTEST_SKIP()
         << "under Wine a program's argument 0 is the Windows path Wine makes of the program's "
            "Unix path, however it was passed";
-  fs::create_symlink(VIEWER_PATH, dir.file("my viewer"));
+  fs::create_symlink(e2e::testedViewer(VIEWER_PATH), dir.file("my viewer"));
   ASSERT_NO_FATAL_FAILURE(start("./my viewer"));
   EXPECT_EQ(e2e::windowName(viewer.main), "./my viewer");
 }
@@ -432,7 +432,7 @@ protected:
                                    Pictures &linuxViewer, Pictures &tested) {
     workingDir = linuxFolder;
     std::vector<std::string> linuxCommand = linuxRunner;
-    linuxCommand.push_back(VIEWER_PATH);
+    for (const std::string &word : e2e::programCommand(VIEWER_PATH)) linuxCommand.push_back(word);
     ASSERT_NO_FATAL_FAILURE(record(linuxCommand, VIEWER_PATH, linuxViewer));
     const int rows = sceneRows();
     workingDir = testedFolder;
@@ -442,20 +442,53 @@ protected:
     const struct {
       const char *what;
       const e2e::Image &linuxViewer, &tested;
-      int rows;
-    } comparisons[] = {{"scene-at-rest", linuxViewer.rest, tested.rest, rows},
-                       {"scene-zoomed", linuxViewer.zoomed, tested.zoomed, rows},
-                       {"panel", linuxViewer.panel, tested.panel, linuxViewer.panel.height}};
+      int rows, tolerance;
+    } comparisons[] = {{"scene-at-rest", linuxViewer.rest, tested.rest, rows, sceneTolerance},
+                       {"scene-zoomed", linuxViewer.zoomed, tested.zoomed, rows, sceneTolerance},
+                       {"panel", linuxViewer.panel, tested.panel, linuxViewer.panel.height, 0}};
     for (const auto &c : comparisons) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(c.tested.height, c.linuxViewer.height);
       ASSERT_GE(std::min(c.linuxViewer.height, c.tested.height), c.rows);
-      const pictures::Comparison same = pictures::compare(
-          pictures::crop(c.linuxViewer, 0, 0, c.linuxViewer.width, c.rows),
-          pictures::crop(c.tested, 0, 0, c.tested.width, c.rows), pictures::Tolerance{},
-          {c.what, "linux", "tested"}, pictures::testOutputFolder());
-      EXPECT_TRUE(same.matches) << same.report;
+      const e2e::Image linuxPart = pictures::crop(c.linuxViewer, 0, 0, c.linuxViewer.width, c.rows),
+                       testedPart = pictures::crop(c.tested, 0, 0, c.tested.width, c.rows);
+      const pictures::Comparison same =
+          pictures::compare(linuxPart, testedPart, pictures::Tolerance{c.tolerance},
+                            {c.what, "linux", "tested"}, pictures::testOutputFolder());
+      EXPECT_TRUE(same.matches) << same.report << (c.tolerance ? kToleranceReason : "");
+      if (c.tolerance) sayHowFarApart(linuxPart, testedPart, c.what);
     }
+  }
+
+  // What the tested viewer's scene may differ by in a channel. Mesa's llvmpipe rounds some of
+  // the lit and textured scene's channels differently on aarch64 than on x86-64; the panel's
+  // flat colours come out the same.
+  static int testedViewersSceneTolerance() {
+    return e2e::aarch64Viewer() ? kAarch64SceneTolerance : 0;
+  }
+  int sceneTolerance = 0;  // set by the cases that start the tested viewer
+
+  static constexpr int kAarch64SceneTolerance = 2;
+  static constexpr const char *kToleranceReason =
+      " (an aarch64 viewer against the x86-64 one: llvmpipe's rounding, 2/255 in a channel "
+      "allowed)";
+
+  // How many pixels of two pictures of one size differ at all, and by how much at most in a
+  // channel.
+  static void sayHowFarApart(const e2e::Image &linuxPart, const e2e::Image &testedPart,
+                             const std::string &what) {
+    if (linuxPart.width != testedPart.width || linuxPart.height != testedPart.height) return;
+    const auto differing = [&](int distance) {
+      return pictures::difference(linuxPart, testedPart, distance,
+                                  pictures::Measure::largestChannel)
+          .pixels;
+    };
+    int largest = 0;
+    while (largest < 255 && differing(largest) != 0) ++largest;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::printf("%s.%s, %s: aarch64 against x86-64: %ld of %ld pixels differ, by at most %d/255\n",
+                test->test_suite_name(), test->name(), what.c_str(), differing(0),
+                static_cast<long>(linuxPart.width) * linuxPart.height, largest);
   }
 
   // What starts the Linux build's viewer before its path: nothing, or another user.
@@ -465,15 +498,19 @@ protected:
 // The viewer under test draws the pixels the Linux build's viewer draws: the scene at rest
 // and after a Zoom drag, all 500 x 420 pixels above the panel, and the panel itself. Under
 // Wine that holds the Windows build against the Linux one (the panel read from the window
-// Wine parks it in); on Linux it holds two runs of one viewer to each other.
+// Wine parks it in), under qemu an aarch64 build against the x86-64 one, its scene within
+// 2/255 in a channel; on Linux it holds two runs of one viewer to each other.
 TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
   Pictures linuxViewer, tested;
-  expectTheLinuxViewersPixels(dir.path(), e2e::viewerCommand(VIEWER_PATH),
-                              e2e::viewerTitle(VIEWER_PATH), dir.path(), linuxViewer, tested);
+  sceneTolerance = testedViewersSceneTolerance();
+  const std::string viewer = e2e::testedViewer(VIEWER_PATH);
+  expectTheLinuxViewersPixels(dir.path(), e2e::viewerCommand(viewer), e2e::viewerTitle(viewer),
+                              dir.path(), linuxViewer, tested);
 }
 
 // A release's folder as a person unpacks it, named in VIEWER_RELEASE_DIR (tools/make-release
-// --check unpacks each package and names it; under Wine VIEWER_WINE_EXE is its viewer.exe).
+// --check unpacks each package and names it; for another build's package VIEWER_TESTED_VIEWER
+// names its viewer).
 // Started as a person starts it, ./viewer in that folder, or viewer.exe with that folder as
 // its working directory as a double-click starts it, the viewer reads the two textures beside
 // it, prints both headers and draws, textured, the pixels this build's viewer draws in its
@@ -484,6 +521,7 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
     GTEST_SKIP()
         << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
+  sceneTolerance = testedViewersSceneTolerance();
   ASSERT_NO_FATAL_FAILURE(
       expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::viewerCommand("./viewer"),
                                   e2e::viewerTitle("./viewer"), release, linuxViewer, tested));
@@ -500,8 +538,10 @@ TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures
 // Windows build's tutor.exe to the Linux viewer.
 TEST_F(ViewerPixels, TheTutorWithNothingChangedDrawsTheLinuxViewersPixels) {
   Pictures linuxViewer, tested;
-  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand(TUTOR_PATH),
-                              e2e::tutorTitle(TUTOR_PATH), VIEWER_RUN_DIR, linuxViewer, tested);
+  sceneTolerance = testedViewersSceneTolerance();
+  const std::string tutor = e2e::testedTutor(TUTOR_PATH);
+  expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand(tutor), e2e::tutorTitle(tutor),
+                              VIEWER_RUN_DIR, linuxViewer, tested);
 }
 
 // A release folder's tutor, started there as its viewer is, reads the two textures beside it
@@ -512,6 +552,7 @@ TEST_F(ViewerPixels, AReleaseFoldersTutorDrawsTheBuildsTexturedScene) {
     GTEST_SKIP()
         << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
   Pictures linuxViewer, tested;
+  sceneTolerance = testedViewersSceneTolerance();
   expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand("./tutor"),
                               e2e::tutorTitle("./tutor"), release, linuxViewer, tested);
 }
@@ -527,6 +568,9 @@ class InstalledCommand : public ViewerPixels {
 protected:
   void SetUp() override {
     if (e2e::underWine()) GTEST_SKIP() << "the installed command is the Linux build's";
+    if (e2e::programsHaveARunner())
+      GTEST_SKIP() << "the installed glviewer starts the viewer itself, which only the build's "
+                      "emulator can run where the kernel has no binfmt_misc to call it";
     if (const char *given = std::getenv("VIEWER_INSTALLED_COMMAND"); given && *given) {
       program = given;
       return;
