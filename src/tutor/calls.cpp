@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/shared_state.h"
+#include "platform/opengl.h"
 #include "live_scene.h"
 
 namespace tutor {
