@@ -1,7 +1,8 @@
 # Cross-builds for 64-bit Arm Linux (a Raspberry Pi's 64-bit OS) with Debian's
 # aarch64-linux-gnu compilers. The C library and libstdc++ are the cross compilers' own; freeglut,
-# GL, GLU, X11 and stb come from an arm64 root, a folder of Debian's arm64 packages unpacked
-# (tools/install-deps aarch64 makes one), which qemu-user also takes as the programs' root.
+# GL, GLU, X11, stb and GoogleTest come from an arm64 root, a folder of Debian's arm64 packages
+# unpacked (tools/install-deps aarch64 makes one), which qemu-user also takes as the programs'
+# root.
 #
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 #         -DVIEWER_ARM64_ROOT=ROOT
@@ -39,6 +40,3 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${VIEWER_ARM64_ROOT})
 # qemu-user runs the build's own programs (make_textures) and the tests, their libraries
 # looked up in the root first.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${VIEWER_ARM64_ROOT})
-
-# GoogleTest is built from the sources of Debian's googletest package.
-set(VIEWER_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")

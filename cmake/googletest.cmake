@@ -21,6 +21,7 @@ include(GoogleTest)
 #                  through VIEWER_TESTED_RUNNER, with VIEWER_TESTED_ENVIRONMENT's entries set,
 #                  and carry the label tested_viewer; with VIEWER_WINE_PREFIXES given, each runs
 #                  in the Wine prefix of the slot CTest gives it (harness/wine/under-wine).
+#                  With VIEWER_VIEWER_E2E off, TARGET is left out of the build and of CTest.
 #
 # CTest names a parameterised case by the name its suite gives it, never by GoogleTest's
 # printout of the parameter, which for a struct is its bytes and may hold addresses that change
@@ -32,6 +33,10 @@ function(viewer_add_gtest target)
     message(FATAL_ERROR "viewer_add_gtest(${target} ...): unknown flags ${test_UNPARSED_ARGUMENTS}")
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  if(test_TESTED_VIEWER AND NOT VIEWER_VIEWER_E2E)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   set(properties TIMEOUT 300)
   set(runner "")
   if(test_ON_X OR test_TESTED_VIEWER)

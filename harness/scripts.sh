@@ -34,7 +34,7 @@ configure() {
   condensed configure \
     '^-- (The (C|CXX) compiler identification|Detecting (C|CXX)|Check for working|Looking for|Performing Test)' \
     cmake -S "$root" -B "$dir" -DVIEWER_TESTS=ON -DVIEWER_BENCH=ON -DVIEWER_SYSTEM_GLUI=OFF \
-          -DVIEWER_SANITIZE=OFF -DVIEWER_FUZZ=OFF "$@"
+          -DVIEWER_SANITIZE=OFF -DVIEWER_FUZZ=OFF -DVIEWER_VIEWER_E2E=ON "$@"
 }
 
 build() {

@@ -40,12 +40,14 @@ public:
     }
     if (offset > 54) skip(offset - 54);
     out.hasBuffer = true;
-    out.pixels.clear();
+    // Sized at once, as the tests model loads of 33.6 MB again and again.
+    out.pixels.assign(static_cast<size_t>(bytes), 0);
+    uint8_t *pixel = out.pixels.data();
     // Rows of width 0 hold no byte, padding included: 2^31 of them read nothing.
     for (int32_t y = 0; y < height && width > 0; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
+      for (int32_t x = 0; x < width; ++x, pixel += 3) {
         const uint8_t b = byte(), g = byte(), r = byte();
-        out.pixels.insert(out.pixels.end(), {r, g, b});
+        pixel[0] = r, pixel[1] = g, pixel[2] = b;
       }
       for (int32_t pad = 0; pad < width % 4; ++pad) byte();
     }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,6 @@
 #include "bmp_model.h"
 #include "bmp_writer.h"
 #include "image/bmp_image.h"
-#include "record_outcome.h"
 #include "test_files.h"
 
 namespace {
@@ -98,6 +98,32 @@ bool writeAll(int fd, const void *from, size_t size) {
   _exit(0);
 }
 
+// How a load's bytes differ from the model's: those neither the model's nor 0xFF, the first of
+// them, and the first byte that differs at all (the size where none does).
+struct Difference {
+  size_t wrong = 0, firstWrong = 0, firstOther;
+};
+
+// Chunks all the model's or all 0xFF, as most are, pass by memcmp; only a mixed one is looked
+// at byte by byte. 300 loads of 33.6 MB byte by byte take long, and under qemu far longer.
+Difference differenceOf(const uint8_t *actual, const Bytes &model) {
+  constexpr size_t kChunk = 4096;
+  static const Bytes allFF(kChunk, 0xFF);
+  Difference d{0, 0, model.size()};
+  for (size_t at = 0; at < model.size(); at += kChunk) {
+    const size_t n = std::min(kChunk, model.size() - at);
+    if (std::memcmp(actual + at, &model[at], n) == 0) continue;
+    const bool allOff = std::memcmp(actual + at, allFF.data(), n) == 0;
+    for (size_t b = at; b < at + n; ++b) {
+      if (actual[b] == model[b]) continue;
+      d.firstOther = std::min(d.firstOther, b);
+      if (allOff) break;  // the rest of the chunk is 0xFF too: none wrong
+      if (actual[b] != 0xFF && d.wrong++ == 0) d.firstWrong = b;
+    }
+  }
+  return d;
+}
+
 TEST(ConcurrentCuts, EveryByteIsTheFilesOr0xFF) {
   const e2e::TempFolder dir{"image-test", e2e::TempFolder::inMemory};
   const std::string path = dir.file("cut.bmp");
@@ -110,17 +136,14 @@ TEST(ConcurrentCuts, EveryByteIsTheFilesOr0xFF) {
   const bmp::Outcome model = bmp::modelLoad(whole, bmp::Outcome{});
   bmp::writeFile(path, whole);
 
-  auto load = [&] {
-    BmpImage record;
-    bool result = false;
-    std::string text = captureStdout([&] { result = record.loadBmp(path.c_str()); });
-    return bmp::outcomeOf(record, result, std::move(text));
-  };
+  // The pixels are held to the model's where the reader left them, not copied out first.
+  auto load = [&](BmpImage &record) { captureStdout([&] { record.loadBmp(path.c_str()); }); };
   // How long a whole load takes here, to time each cut to where the reader is then.
   double loadNs = 1e18;
   for (int i = 0; i < 5; ++i) {
+    BmpImage record;
     const auto start = Clock::now();
-    load();
+    load(record);
     loadNs = std::min(loadNs, double((Clock::now() - start).count()));
   }
   const double nsPerByte = loadNs / double(whole.size());
@@ -158,26 +181,24 @@ TEST(ConcurrentCuts, EveryByteIsTheFilesOr0xFF) {
         length, bytesRead(ownIo) + blocksBefore * kBlock + 1,
         static_cast<int64_t>(std::uniform_real_distribution<double>(0, blockNs * 0.75)(random))};
     ASSERT_TRUE(writeAll(orders[1], &cut, sizeof cut));
-    const bmp::Outcome actual = load();
+    BmpImage actual;
+    load(actual);
     char ok = 0;
     ASSERT_TRUE(readAll(done[0], &ok, 1) && ok) << "the cutter could not cut";
     // The file whole again, for the next load.
     ASSERT_EQ(pwrite(writer, whole.data() + length, whole.size() - length, off_t(length)),
               ssize_t(whole.size() - length));
 
-    ASSERT_EQ(actual.pixels.size(), model.pixels.size());
-    size_t wrong = 0, firstWrong = 0, firstOther = actual.pixels.size();
-    for (size_t b = 0; b < actual.pixels.size(); ++b) {
-      if (actual.pixels[b] == model.pixels[b]) continue;
-      firstOther = std::min(firstOther, b);
-      if (actual.pixels[b] != 0xFF && wrong++ == 0) firstWrong = b;
-    }
+    ASSERT_TRUE(actual.pixels);
+    ASSERT_EQ(size_t{3} * actual.rows * actual.cols, model.pixels.size());
+    const Difference d = differenceOf(actual.pixels, model.pixels);
+    const size_t wrong = d.wrong, firstWrong = d.firstWrong, firstOther = d.firstOther;
     if (wrong > 0) {
       if (bad++ == 0)
         firstBad = "cut at " + std::to_string(length) + ": " + std::to_string(wrong) +
                    " bytes neither the file's nor 0xFF, the first at file offset " +
                    std::to_string(kHeader + firstWrong);
-    } else if (firstOther == actual.pixels.size()) {
+    } else if (firstOther == model.pixels.size()) {
       ++whole_;
     } else if (kHeader + firstOther + 3 >= length && kHeader + firstOther <= length) {
       ++atTheCut;  // the pixel that holds the cut is the first to differ

@@ -101,6 +101,7 @@ protected:
     EXPECT_EQ(actual.rows, model.rows);
     EXPECT_EQ(actual.cols, model.cols);
     ASSERT_EQ(actual.pixels.size(), model.pixels.size());
+    if (actual.pixels == model.pixels) return;  // a memcmp; the search below is byte by byte
     const auto differ =
         std::mismatch(actual.pixels.begin(), actual.pixels.end(), model.pixels.begin());
     if (differ.first != actual.pixels.end())
