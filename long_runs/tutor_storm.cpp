@@ -1,10 +1,11 @@
 // tutor_storm [--seed N] [SECONDS]
 // Random presses, drags and keys on the tutor's pane of calls, the ball and Zoom (on $DISPLAY),
-// for SECONDS (default 120) and at least 2,000 events; --seed replays one. Every second the
-// last frame's calls, recorded as the tutor makes them, must carry only finite numbers, each
-// within its cell's range and none that GL refuses or that breaks the lighting equation, and
-// resident memory is read once warmed up. Then the tutor must still present frames, have made
-// no GL error, not have grown, and end on Escape with 0.
+// played twice from the default numbers: for SECONDS (default 120) in all and at least 2,000
+// events each time; --seed replays one. Every second the last frame's calls, recorded as the
+// tutor makes them, must carry only finite numbers, each within its cell's range and none
+// that GL refuses or that breaks the lighting equation; resident memory is read through the
+// second playing. Then the tutor must still present frames, have made no GL error, not have
+// grown, and end on Escape with 0.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -33,18 +34,25 @@ constexpr char paneTitle[] = "tutor: the frame's calls";
 constexpr long kLeastEvents = 2000;
 constexpr long kMaxEvents = 50000;
 constexpr int kEventsPerCall = 5;
-// As the soak's: four of the steps of about half a MiB that resident memory takes by itself,
-// all kept, are more than a sound program shows.
-constexpr long kResidentGrowthLimitKiB = 2048;
-// Each new mix of switches has the driver build and keep code of its own: resident memory
-// rises by some 15 MiB over the storm's first minute, as the mixes not yet seen grow rare,
-// and by about 1 MiB in each minute after. It is judged on the readings after that minute, or
-// after half of a shorter run.
-constexpr long kWarmUpSeconds = 60;
+// Twice the soak's: besides the steps of about half a MiB that resident memory takes by itself,
+// the driver may yet build code for a mix that no frame of the first playing drew, as frames fall
+// between other events each time (up to 2.2 MiB in twelve runs).
+constexpr long kResidentGrowthLimitKiB = 4096;
+// A leak may fill what the driver gave back before it raises resident memory, so the heap the
+// tutor holds is judged too: over a second playing it moves by half a MiB at most.
+constexpr long kHeapGrowthLimitKiB = 1024;
+// The driver builds and keeps code for each new mix of switches, a light at infinity or
+// not, attenuation or none: some 15 MiB over a first minute of the storm, and more in each
+// minute after, as the mixes not yet seen grow rare. So the storm is played twice from the
+// default numbers, and memory judged over the second playing only: by then every mix it
+// reaches has been reached once, and only the tutor's own growth is left to see.
 
 // Sends random events to the pane and the panel, a few to each xdotool call. The cells are
 // found where the pane lays them out with the viewer's numbers; a changed number may widen
 // its line, so a press aimed at a later cell of it may land beside it, which rough use does too.
+// A drag stays inside the window it starts in. freeglut 3.4 keeps the data of an XInput 2
+// event that comes for a window not its own, which a drag released outside the tutor's windows
+// brings (the root's): about 190 bytes a drag, which would hide what the tutor held itself.
 class Storm {
 public:
   Storm(const e2e::ViewerWindows &tutor, const e2e::Rect &pane, unsigned seed)
@@ -81,14 +89,14 @@ private:
     return {"mousemove", str(x), str(y), "mousedown", button, "mouseup", button};
   }
 
-  // Mostly up or down, often far past a range's end, and now and then off the pane.
+  // Mostly up or down, often far past a range's end, and now and then to the pane's edge.
   std::vector<std::string> dragCell() {
     auto [x, y] = aCell();
     std::vector<std::string> args{"mousemove", str(x), str(y), "mousedown", "1"};
     const int reach = between(0, 3) == 0 ? 700 : 120;
     for (int i = 0, steps = between(2, 8); i < steps; ++i) {
-      x = std::clamp(x + between(-15, 15), 0, 1279);
-      y = std::clamp(y + between(-reach, reach), 0, 1023);
+      x = std::clamp(x + between(-15, 15), pane_.x, pane_.x + pane_.width - 1);
+      y = std::clamp(y + between(-reach, reach), pane_.y, pane_.y + pane_.height - 1);
       args.insert(args.end(), {"mousemove", str(x), str(y)});
     }
     args.insert(args.end(), {"mouseup", "1"});
@@ -100,9 +108,10 @@ private:
     const bool ball = between(0, 1) == 0;
     int x = ball ? tutor_.ballX() : tutor_.zoomX(), y = ball ? tutor_.ballY() : tutor_.zoomY();
     std::vector<std::string> args{"mousemove", str(x), str(y), "mousedown", "1"};
+    const e2e::Rect &w = tutor_.mainRect;
     for (int i = 0, steps = between(2, 8); i < steps; ++i) {
-      x = std::clamp(x + between(-40, 40), 0, 1279);
-      y = std::clamp(y + between(-40, 40), 0, 1023);
+      x = std::clamp(x + between(-40, 40), w.x, w.x + w.width - 1);
+      y = std::clamp(y + between(-40, 40), w.y, w.y + w.height - 1);
       args.insert(args.end(), {"mousemove", str(x), str(y)});
     }
     args.insert(args.end(), {"mouseup", "1"});
@@ -257,17 +266,18 @@ private:
   }
 };
 
-// What the storm sees of the tutor each second, on a thread of its own beside the events.
+// What the storm sees of the tutor each second, on a thread of its own beside the events;
+// resident memory only while `measuring`.
 struct Watch {
   std::atomic<long> framesChecked{0}, framesBroken{0};
-  std::vector<long> residentKiB;
+  std::atomic<bool> measuring{false};
+  std::vector<long> residentKiB, heapKiB;
   std::vector<std::string> firstBroken;
 };
 
-void watchEachSecond(LongRun &run, const std::string &recording, long warmUpSeconds,
-                     std::atomic<bool> &stop, Watch &watch) {
+void watchEachSecond(LongRun &run, const std::string &recording, std::atomic<bool> &stop,
+                     Watch &watch) {
   const FrameRules rules;
-  const auto warm = e2e::Clock::now() + std::chrono::seconds(warmUpSeconds);
   while (!stop) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::vector<Call> frame = recordedFrame(recording);
@@ -277,7 +287,11 @@ void watchEachSecond(LongRun &run, const std::string &recording, long warmUpSeco
     if (!broken.empty()) {
       if (watch.framesBroken++ == 0) watch.firstBroken = broken;
     }
-    if (e2e::Clock::now() >= warm) watch.residentKiB.push_back(run.residentKiB());
+    if (watch.measuring) {
+      watch.residentKiB.push_back(run.residentKiB());
+      const std::optional<long_runs::ProbeReport> report = run.report();
+      watch.heapKiB.push_back(report ? report->heapKiB : -1);
+    }
   }
 }
 
@@ -299,45 +313,61 @@ int main(int argc, char **argv) {
   const std::string recording = recordings.file("calls.txt");
   LongRun run("tutor-storm", e2e::programCommand(TUTOR_PATH), CALL_RECORDER_PATH,
               {"CALL_RECORDER_OUT=" + recording});
-  run.say(str(seconds) + " s and at least " + str(kLeastEvents) + " events, seed " + str(seed) +
-          " (replay: tools/long-run tutor-storm --seed " + str(seed) + " " + str(seconds) + ")");
+  run.say(str(seconds) + " s, two playings of at least " + str(kLeastEvents) + " events, seed " +
+          str(seed) + " (replay: tools/long-run tutor-storm --seed " + str(seed) + " " +
+          str(seconds) + ")");
   const std::optional<e2e::ViewerWindows> tutor = e2e::waitForViewer(TUTOR_PATH);
   const std::optional<e2e::WindowId> paneWindow = e2e::findWindow(paneTitle);
   if (!run.check(tutor && paneWindow, "tutor's scene, panel and pane shown"))
     return run.end(replay);
   const e2e::Rect pane = e2e::rootGeometry(*paneWindow);
 
-  Storm storm(*tutor, pane, seed);
   Watch watch;
   std::atomic<bool> stop{false};
-  const long warmUp = std::min(kWarmUpSeconds, seconds / 2);
-  std::thread watcher(watchEachSecond, std::ref(run), recording, warmUp, std::ref(stop),
-                      std::ref(watch));
+  std::thread watcher(watchEachSecond, std::ref(run), recording, std::ref(stop), std::ref(watch));
   std::atomic<long> sent{0};
   run.progress([&] {
     return "events " + str(sent.load()) + ", frames checked " + str(watch.framesChecked.load()) +
            ", broken " + str(watch.framesBroken.load());
   });
-  const auto end = e2e::Clock::now() + std::chrono::seconds(seconds);
-  bool alive = true;
-  while ((e2e::Clock::now() < end || storm.total < kLeastEvents) && storm.total < kMaxEvents &&
-         alive) {
-    storm.sendOne();
-    sent.store(storm.total);
-    if (storm.total % 100 == 0) {
-      alive = run.process().running();
-      run.process().output();  // what p prints, read so that a full pipe never stops the tutor
+  // One playing of the storm from the default numbers: for `seconds` and at least
+  // kLeastEvents, or, given `exactly`, that many events. False once the tutor has ended.
+  auto play = [&](long seconds, long exactly, Storm &storm) {
+    e2e::xdotool(
+        {"mousemove", str(pane.x + pane.width / 2), str(pane.y + pane.height / 2), "key", "r"});
+    const auto end = e2e::Clock::now() + std::chrono::seconds(seconds);
+    bool alive = true;
+    auto more = [&] {
+      if (exactly > 0) return storm.total < exactly;
+      return (e2e::Clock::now() < end || storm.total < kLeastEvents) && storm.total < kMaxEvents;
+    };
+    const long before = sent;
+    while (more() && alive) {
+      storm.sendOne();
+      sent.store(before + storm.total);
+      if (storm.total % 100 == 0) {
+        alive = run.process().running();
+        run.process().output();  // what p prints, read so that a full pipe never stops the tutor
+      }
     }
-  }
-  storm.flush();
-  e2e::xdotool({"keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2", "mouseup", "3"});
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the watch sees the storm's last frame
+    storm.flush();
+    e2e::xdotool(
+        {"keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2", "mouseup", "3"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the watch sees the last frame
+    return alive && run.process().running();
+  };
+  Storm first(*tutor, pane, seed), second(*tutor, pane, seed);
+  bool alive = play(seconds / 2, 0, first);
+  run.say("first playing: " + str(first.total) + " events; resident memory is read through " +
+          "the second, the same events again");
+  watch.measuring = true;
+  alive = alive && play(0, first.total, second);
+  watch.measuring = false;
   stop = true;
   watcher.join();
-  run.say("sent " + str(storm.total) + " events; xdotool calls that failed " +
-          str(storm.failedCalls));
-  if (!run.check(alive && run.process().running(), "tutor running after the storm"))
-    return run.end(replay);
+  run.say("sent " + str(sent.load()) + " events; xdotool calls that failed " +
+          str(first.failedCalls + second.failedCalls));
+  if (!run.check(alive, "tutor running after the storm")) return run.end(replay);
 
   run.check(watch.framesChecked > 0 && watch.framesBroken == 0,
             "recorded frames checked " + str(watch.framesChecked.load()) +
@@ -348,8 +378,13 @@ int main(int argc, char **argv) {
   run.check(trend.known() && trend.growthKiB() < kResidentGrowthLimitKiB,
             "resident growth " + str(trend.growthKiB()) + " KiB (limit " +
                 str(kResidentGrowthLimitKiB) + "): lowest " + str(trend.firstLowKiB) +
-                " KiB in the first third after a warm-up of " + str(warmUp) + " s, " +
-                str(trend.lastLowKiB) + " KiB in the last");
+                " KiB in the first third of the second playing, " + str(trend.lastLowKiB) +
+                " KiB in the last");
+  const long_runs::MemoryTrend heap = long_runs::trendOf(watch.heapKiB);
+  run.check(heap.known() && heap.growthKiB() < kHeapGrowthLimitKiB,
+            "heap growth " + str(heap.growthKiB()) + " KiB (limit " + str(kHeapGrowthLimitKiB) +
+                "): lowest " + str(heap.firstLowKiB) + " KiB in the first third of the second " +
+                "playing, " + str(heap.lastLowKiB) + " KiB in the last");
   e2e::stopSpin(*tutor);
   const unsigned long before = run.frames();
   long after = 0;
