@@ -330,12 +330,12 @@ int main(int argc, char **argv) {
     return "events " + str(sent.load()) + ", frames checked " + str(watch.framesChecked.load()) +
            ", broken " + str(watch.framesBroken.load());
   });
-  // One playing of the storm from the default numbers: for `seconds` and at least
+  // One playing of the storm from the default numbers: for `playSeconds` and at least
   // kLeastEvents, or, given `exactly`, that many events. False once the tutor has ended.
-  auto play = [&](long seconds, long exactly, Storm &storm) {
+  auto play = [&](long playSeconds, long exactly, Storm &storm) {
     e2e::xdotool(
         {"mousemove", str(pane.x + pane.width / 2), str(pane.y + pane.height / 2), "key", "r"});
-    const auto end = e2e::Clock::now() + std::chrono::seconds(seconds);
+    const auto end = e2e::Clock::now() + std::chrono::seconds(playSeconds);
     bool alive = true;
     auto more = [&] {
       if (exactly > 0) return storm.total < exactly;

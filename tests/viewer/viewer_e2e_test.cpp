@@ -468,6 +468,14 @@ protected:
   }
   int sceneTolerance = 0;  // set by the cases that start the tested viewer
 
+  // The release folder named in VIEWER_RELEASE_DIR, or nullptr; the cases that need one skip.
+  static const char *releaseFolder() {
+    const char *release = std::getenv("VIEWER_RELEASE_DIR");
+    return release && *release ? release : nullptr;
+  }
+  static constexpr char kNoReleaseFolder[] =
+      "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+
   static constexpr int kAarch64SceneTolerance = 2;
   static constexpr const char *kToleranceReason =
       " (an aarch64 viewer against the x86-64 one: llvmpipe's rounding, 2/255 in a channel "
@@ -516,10 +524,8 @@ TEST_F(ViewerPixels, SceneAndPanelAreTheLinuxViewersPixelForPixel) {
 // it, prints both headers and draws, textured, the pixels this build's viewer draws in its
 // run/ folder.
 TEST_F(ViewerPixels, AReleaseFolderDrawsTheBuildsTexturedSceneWithItsOwnTextures) {
-  const char *release = std::getenv("VIEWER_RELEASE_DIR");
-  if (!release || !*release)
-    GTEST_SKIP()
-        << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+  const char *release = releaseFolder();
+  if (!release) GTEST_SKIP() << kNoReleaseFolder;
   Pictures linuxViewer, tested;
   sceneTolerance = testedViewersSceneTolerance();
   ASSERT_NO_FATAL_FAILURE(
@@ -547,10 +553,8 @@ TEST_F(ViewerPixels, TheTutorWithNothingChangedDrawsTheLinuxViewersPixels) {
 // A release folder's tutor, started there as its viewer is, reads the two textures beside it
 // and draws what this build's viewer draws.
 TEST_F(ViewerPixels, AReleaseFoldersTutorDrawsTheBuildsTexturedScene) {
-  const char *release = std::getenv("VIEWER_RELEASE_DIR");
-  if (!release || !*release)
-    GTEST_SKIP()
-        << "no release folder named in VIEWER_RELEASE_DIR (tools/make-release --check names one)";
+  const char *release = releaseFolder();
+  if (!release) GTEST_SKIP() << kNoReleaseFolder;
   Pictures linuxViewer, tested;
   sceneTolerance = testedViewersSceneTolerance();
   expectTheLinuxViewersPixels(VIEWER_RUN_DIR, e2e::tutorCommand("./tutor"),
